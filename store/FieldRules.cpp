@@ -1,0 +1,150 @@
+#include "FieldRules.h"
+
+#include "AmountRules.h"
+
+#include <QDateTime>
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <random>
+
+namespace {
+
+// Process-wide, 0 at start, raised by one for every key made.
+int serialCounter = 0;
+
+bool isAsciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+bool isAsciiPunctuation(char16_t c) {
+    return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) ||
+           (c >= 123 && c <= 126);
+}
+
+// The whole cents of a plain decimal ("12", "12.", "12.3", "12.34"), or nothing for any other
+// text (a sign, an exponent, more decimals, white space, or too many digits for 64 bits).
+std::optional<std::int64_t> plainCents(const QString &text) {
+    const qsizetype point = text.indexOf(u'.');
+    const QString whole = point < 0 ? text : text.left(point);
+    const QString fraction = point < 0 ? QString() : text.mid(point + 1);
+    if (whole.isEmpty() || whole.size() > 16 || fraction.size() > 2)
+        return std::nullopt;
+    std::int64_t cents = 0;
+    for (QChar c : whole) {
+        if (!isAsciiDigit(c))
+            return std::nullopt;
+        cents = cents * 10 + (c.unicode() - u'0');
+    }
+    for (int i = 0; i < 2; ++i) {
+        const QChar c = i < fraction.size() ? fraction[i] : QChar(u'0');
+        if (!isAsciiDigit(c))
+            return std::nullopt;
+        cents = cents * 10 + (c.unicode() - u'0');
+    }
+    return cents;
+}
+
+} // namespace
+
+QString MakeSerialNo() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    std::minstd_rand generator(static_cast<std::minstd_rand::result_type>(std::time(nullptr)));
+    const unsigned drawn = generator() % 10001u;
+    return QString::asprintf("%d%02d%02d%02d%02d%02d", d.year(), d.month(), d.day(), t.hour(),
+                             t.minute(), t.second()) +
+           QString::number(drawn) + QString::asprintf("%05d", serialCounter++);
+}
+
+bool IsAllDigits(const QString &text) {
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        if (!isAsciiDigit(c))
+            return false;
+    }
+    return true;
+}
+
+bool HasNoSpecialChars(const QString &text) {
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        if (c == u' ' || isAsciiPunctuation(c.unicode()))
+            return false;
+    }
+    return true;
+}
+
+QByteArray DigitsOnly(const QByteArray &text) {
+    QByteArray digits;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            digits.append(c);
+    }
+    return digits;
+}
+
+std::map<int, QByteArray> SplitText(const QByteArray &text, char delimiter) {
+    std::map<int, QByteArray> pieces;
+    int number = 1;
+    QByteArray current;
+    for (char c : text) {
+        if (c == delimiter) {
+            pieces[number++] = current;
+            current.clear();
+        } else {
+            current.append(c);
+        }
+    }
+    pieces[number] = current;
+    return pieces;
+}
+
+QString RowAt(const RowList &row, int index) {
+    if (index < 0 || index >= row.size())
+        return QString();
+    return row[index];
+}
+
+RowList RowByIndex(const RowSet &rows, int index) {
+    if (index < 0 || index >= rows.size())
+        return RowList();
+    return rows[index];
+}
+
+RowList FindRow(const RowSet &rows, int column, const QString &value) {
+    for (const RowList &row : rows) {
+        if (RowAt(row, column) == value)
+            return row;
+    }
+    return RowList();
+}
+
+QString SumColumn(const RowSet &rows, int column) {
+    // Stored amounts are summed exactly in cents. A text of another form is read as a
+    // floating-point amount, as a typed amount would be, and added to a separate double sum.
+    std::int64_t cents = 0;
+    double other = 0.0;
+    bool inexact = false;
+    for (const RowList &row : rows) {
+        const QString text = RowAt(row, column);
+        if (text.isEmpty())
+            continue;
+        const std::optional<std::int64_t> exact = plainCents(text);
+        std::int64_t sum = 0;
+        if (exact && !__builtin_add_overflow(cents, *exact, &sum)) {
+            cents = sum;
+            continue;
+        }
+        other += AmountValue(text);
+        inexact = true;
+    }
+    if (!inexact) {
+        return QString::number(cents / 100) + u'.' +
+               QString::number(cents % 100).rightJustified(2, u'0');
+    }
+    return FormatStoredAmount(static_cast<double>(cents) / 100.0 + other);
+}

@@ -1,0 +1,214 @@
+#include "LocalStore.h"
+
+#include "TextConversion.h"
+
+#include <cctype>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt *stmt) const { sqlite3_finalize(stmt); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+struct ConnectionCloser {
+    void operator()(sqlite3 *db) const { CloseStore(db); }
+};
+using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
+
+// An empty text or a failed preparation gives nullptr; the connection stays open either way.
+Statement prepare(sqlite3 *db, const QByteArray &text) {
+    if (text.isEmpty())
+        return nullptr;
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &stmt, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    return Statement(stmt);
+}
+
+void bindText(sqlite3_stmt *stmt, int parameter, const QString &value) {
+    const QByteArray utf8 = WideToUtf8(value);
+    // The result is deliberately not examined: a parameter number that the statement lacks has
+    // no effect.
+    sqlite3_bind_text(stmt, parameter, utf8.constData(), static_cast<int>(utf8.size()),
+                      SQLITE_TRANSIENT);
+}
+
+void bindTextList(sqlite3_stmt *stmt, const QStringList &params) {
+    for (int i = 0; i < params.size(); ++i)
+        bindText(stmt, i + 1, params[i]);
+}
+
+// The integer value of a text as C's atoi reads it, without its undefined overflow: leading
+// white space, an optional sign, digits up to the first other character; no digits give 0.
+// Values beyond 64 bits saturate.
+sqlite3_int64 leadingInteger(const QString &text) {
+    const QByteArray bytes = text.toUtf8();
+    qsizetype i = 0;
+    while (i < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[i])))
+        ++i;
+    bool negative = false;
+    if (i < bytes.size() && (bytes[i] == '+' || bytes[i] == '-'))
+        negative = bytes[i++] == '-';
+    sqlite3_int64 value = 0;
+    const sqlite3_int64 limit = negative ? std::numeric_limits<sqlite3_int64>::min()
+                                         : std::numeric_limits<sqlite3_int64>::max();
+    for (; i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++i) {
+        const int digit = bytes[i] - '0';
+        if (__builtin_mul_overflow(value, 10, &value) ||
+            __builtin_add_overflow(value, negative ? -digit : digit, &value)) {
+            value = limit;
+            break;
+        }
+    }
+    return value;
+}
+
+QList<Binding> sequential(int firstKey, int count) {
+    QList<Binding> layout;
+    for (int i = 0; i < count; ++i)
+        layout.append({firstKey + i, i + 1, false});
+    return layout;
+}
+
+} // namespace
+
+int ColumnCount(TableKind kind) {
+    switch (kind) {
+    case TableKind::userinfo:
+        return 2;
+    case TableKind::purpose:
+        return 1;
+    case TableKind::SalaryExpenseMaintenance:
+        return 3;
+    case TableKind::BankType:
+        return 2;
+    case TableKind::ProvinceInfo:
+        return 2;
+    case TableKind::CityInfo:
+        return 3;
+    case TableKind::ReceiptAccountMaintain:
+        return 6;
+    case TableKind::PayAccountMaintain:
+        return 3;
+    case TableKind::SalaryExpenseFile:
+        return 5;
+    case TableKind::BatchTransferFile:
+        return 15;
+    }
+    return 0;
+}
+
+QList<Binding> BindingLayout(TableKind kind, WriteOp op) {
+    switch (kind) {
+    case TableKind::userinfo:
+        return op == WriteOp::Modify ? sequential(0, 2) : QList<Binding>{};
+    case TableKind::purpose:
+        return op == WriteOp::Modify ? sequential(0, 2) : sequential(0, 1);
+    case TableKind::SalaryExpenseMaintenance:
+        return op == WriteOp::Delete ? sequential(0, 1) : sequential(0, 3);
+    case TableKind::BankType:
+    case TableKind::ProvinceInfo:
+    case TableKind::CityInfo:
+        return {};
+    case TableKind::ReceiptAccountMaintain:
+        switch (op) {
+        case WriteOp::Add:
+            return {{0, 1, false}, {1, 2, false}, {4, 3, true},
+                    {2, 4, false}, {3, 5, false}, {5, 6, false}};
+        case WriteOp::Delete:
+            return sequential(0, 1);
+        case WriteOp::Modify:
+            return sequential(0, 5);
+        }
+        return {};
+    case TableKind::PayAccountMaintain:
+        return op == WriteOp::Add ? sequential(0, 3) : QList<Binding>{};
+    case TableKind::SalaryExpenseFile:
+        return op == WriteOp::Delete ? sequential(0, 1) : sequential(0, 5);
+    case TableKind::BatchTransferFile:
+        switch (op) {
+        case WriteOp::Add:
+            return sequential(0, 15);
+        case WriteOp::Delete:
+            return sequential(0, 1);
+        case WriteOp::Modify: {
+            QList<Binding> layout = sequential(1, 14);
+            layout.append({0, 15, false});
+            return layout;
+        }
+        }
+        return {};
+    }
+    return {};
+}
+
+sqlite3 *OpenStore() {
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(kStoreFileName, &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+void CloseStore(sqlite3 *connection) {
+    if (connection)
+        sqlite3_close(connection);
+}
+
+RowSet QueryRows(const QByteArray &statement, TableKind kind, const QStringList &params) {
+    RowSet rows;
+    Connection db(OpenStore());
+    if (!db)
+        return rows;
+    Statement stmt = prepare(db.get(), statement);
+    if (!stmt)
+        return rows;
+    bindTextList(stmt.get(), params);
+    const int columns = ColumnCount(kind);
+    while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
+        RowList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt.get(), c));
+            const int bytes = sqlite3_column_bytes(stmt.get(), c);
+            row.append(text ? Utf8ToWide(QByteArray(text, bytes)) : QString());
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+int ExecWrite(const QByteArray &statement, WriteOp op, TableKind kind, ValueMap values) {
+    Connection db(OpenStore());
+    if (!db)
+        return -1;
+    Statement stmt = prepare(db.get(), statement);
+    if (!stmt)
+        return -1;
+    for (const Binding &binding : BindingLayout(kind, op)) {
+        const auto found = values.find(binding.key);
+        const QString value = found == values.end() ? QString() : found->second;
+        if (binding.asInteger)
+            sqlite3_bind_int64(stmt.get(), binding.parameter, leadingInteger(value));
+        else
+            bindText(stmt.get(), binding.parameter, value);
+    }
+    return sqlite3_step(stmt.get()) == SQLITE_DONE ? 0 : -1;
+}
+
+bool RowExists(sqlite3 *connection, const QByteArray &statement, const QStringList &params) {
+    if (!connection)
+        return false;
+    Statement stmt = prepare(connection, statement);
+    if (!stmt)
+        return false;
+    bindTextList(stmt.get(), params);
+    return sqlite3_step(stmt.get()) == SQLITE_ROW;
+}

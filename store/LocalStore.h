@@ -1,0 +1,62 @@
+// The only way into BankDB.db. Every operation opens the file under its bare relative name (in
+// the current working directory), runs one statement and closes it again; nothing is kept
+// between calls. Values reach SQLite only as bound parameters.
+//
+// Neither the columns read nor the binding of values is derived from the statement: the caller
+// names a table kind, and the kind (with the operation letter of a write) decides both.
+// Operations never throw for store failures: reads give no rows, writes give -1. Only the text
+// conversions throw (ConversionError), after the statement and connection have been released.
+#pragma once
+
+#include "StoreTypes.h"
+
+#include <QByteArray>
+
+struct sqlite3;
+
+// The file name of the store, relative to the working directory at the moment of each access.
+inline constexpr char kStoreFileName[] = "BankDB.db";
+
+enum class WriteOp { Add, Delete, Modify };
+
+// The ten row and binding layouts, each named after the table it was made for. A statement may
+// borrow another table's kind when the layout fits.
+enum class TableKind {
+    userinfo,
+    purpose,
+    SalaryExpenseMaintenance,
+    BankType,
+    ProvinceInfo,
+    CityInfo,
+    ReceiptAccountMaintain,
+    PayAccountMaintain,
+    SalaryExpenseFile,
+    BatchTransferFile,
+};
+
+// How many columns QueryRows takes from each row of the kind.
+int ColumnCount(TableKind kind);
+
+// One binding of a write: ValueMap key -> statement parameter (1-based), as text or as integer.
+struct Binding {
+    int key;
+    int parameter;
+    bool asInteger;
+};
+QList<Binding> BindingLayout(TableKind kind, WriteOp op);
+
+// Runs one select statement; `params` are bound as text to ?1, ?2, ... in order. Any failure
+// gives the rows read so far (usually none).
+RowSet QueryRows(const QByteArray &statement, TableKind kind, const QStringList &params = {});
+
+// Runs one insert, update or delete statement, binding `values` by the kind's layout for `op`.
+// Returns 0 when the statement ran to completion, -1 otherwise.
+int ExecWrite(const QByteArray &statement, WriteOp op, TableKind kind, ValueMap values);
+
+// Opens BankDB.db read-write, creating it when missing. Returns nullptr on failure (the handle
+// that the failed open returned has been closed).
+sqlite3 *OpenStore();
+void CloseStore(sqlite3 *connection);
+
+// Whether the statement yields at least one row on an open connection (left open).
+bool RowExists(sqlite3 *connection, const QByteArray &statement, const QStringList &params = {});

@@ -1,0 +1,102 @@
+// Every statement text of the program, one namespace per table. The texts are fixed: values are
+// never spliced into them, they reach SQLite only as bound parameters.
+#pragma once
+
+namespace Sql {
+
+namespace UserInfo {
+inline constexpr char SelectAll[] = "select * from userinfo;";
+inline constexpr char Insert[] = "insert into userinfo(id,user_name,pass_word) values(?,?,?);";
+inline constexpr char UpdatePassword[] = "update userinfo set pass_word =? where id=?;";
+} // namespace UserInfo
+
+namespace PayAccountMaintain {
+inline constexpr char SelectAll[] = "select * from PayAccountMaintain;";
+inline constexpr char Insert[] =
+    "insert into PayAccountMaintain(acctno,acctname,serseq_no) values(?,?,?);";
+inline constexpr char Update[] =
+    "update PayAccountMaintain set acctno=?, acctname=? where serseq_no=?;";
+inline constexpr char DeleteByKey[] = "delete from PayAccountMaintain where serseq_no=?;";
+inline constexpr char DeleteAll[] = "delete from PayAccountMaintain;";
+} // namespace PayAccountMaintain
+
+namespace SalaryExpenseMaintenance {
+inline constexpr char SelectAll[] = "select * from SalaryExpenseMaintenance;";
+inline constexpr char Insert[] =
+    "insert into SalaryExpenseMaintenance(acctno,acctname,serseq_no) values(?,?,?);";
+inline constexpr char Update[] =
+    "update SalaryExpenseMaintenance set acctno=? ,acctname=? where serseq_no=?;";
+inline constexpr char DeleteByKey[] = "delete from SalaryExpenseMaintenance where serseq_no=?;";
+inline constexpr char DeleteAll[] = "delete from SalaryExpenseMaintenance;";
+} // namespace SalaryExpenseMaintenance
+
+namespace ReceiptAccountMaintain {
+inline constexpr char SelectAll[] = "select * from ReceiptAccountMaintain;";
+// The payee lists: bank name before bank number.
+inline constexpr char SelectList[] = "select REC_ACCTNO,REC_ACCTNAME,CUST_TYPE,PUN_BANKNAME,"
+                                     "PUN_BANKNO,SERSEQ_NO from ReceiptAccountMaintain;";
+inline constexpr char Insert[] =
+    "insert into ReceiptAccountMaintain(REC_ACCTNO,REC_ACCTNAME,CUST_TYPE,PUN_BANKNO,"
+    "PUN_BANKNAME,SERSEQ_NO) values(?,?,?,?,?,?);";
+inline constexpr char Update[] = "update ReceiptAccountMaintain set REC_ACCTNO=?,REC_ACCTNAME=?,"
+                                 "PUN_BANKNO=?,PUN_BANKNAME=? where SERSEQ_NO=?;";
+inline constexpr char DeleteByKey[] = "delete from ReceiptAccountMaintain where SERSEQ_NO=?;";
+inline constexpr char DeleteAll[] = "delete from ReceiptAccountMaintain;";
+} // namespace ReceiptAccountMaintain
+
+namespace Purpose {
+inline constexpr char SelectAll[] = "select purpose from purpose;";
+inline constexpr char Insert[] = "insert into purpose(purpose) values(?);";
+inline constexpr char Update[] = "update purpose set purpose=? where purpose=?;";
+inline constexpr char Delete[] = "delete from purpose where purpose=?;";
+} // namespace Purpose
+
+namespace SalaryExpenseFile {
+inline constexpr char SelectAll[] = "select * from SalaryExpenseFile;";
+// The upload file: name before account number.
+inline constexpr char SelectUpload[] =
+    "select ACCTNAME,ACCTNO,AMOUNT,REMARK,SERSEQ_NO from SalaryExpenseFile;";
+inline constexpr char Insert[] =
+    "insert into SalaryExpenseFile(acctno,acctname,amount,remark,serseq_no) values(?,?,?,?,?);";
+inline constexpr char Update[] =
+    "update SalaryExpenseFile set acctno=?, acctname=?,amount=?,remark=? where serseq_no=?;";
+inline constexpr char DeleteByKey[] = "delete from SalaryExpenseFile where serseq_no=?;";
+inline constexpr char DeleteAll[] = "delete from SalaryExpenseFile;";
+} // namespace SalaryExpenseFile
+
+namespace BatchTransferFile {
+inline constexpr char SelectAll[] = "select * from BatchTransferFile;";
+inline constexpr char Insert[] =
+    "insert into BatchTransferFile(SERSEQ_NO,PAY_ACCTNO,PAY_ACCTNAME,REV_ACCTNO,REV_ACCTNAME,"
+    "CONTRACT_BANK_NAME,CONTRACT_BANK_NO,REV_TYPE,CURRENCY,AMOUNT,URGENT,FLAG1,FLAG2,PURPOSE,"
+    "REMARK) \t\t\t\t\t\t\t\t\t   values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);";
+// Without a closing semicolon.
+inline constexpr char Update[] =
+    "update BatchTransferFile set PAY_ACCTNO=?,PAY_ACCTNAME=?,REV_ACCTNO=?,REV_ACCTNAME=?,"
+    "CONTRACT_BANK_NAME=?,CONTRACT_BANK_NO=?, \t\t\t\t\t\t\t\t\t"
+    "                                 "
+    "REV_TYPE=?,CURRENCY=?,AMOUNT=?,URGENT=?,FLAG1=?,FLAG2=?,PURPOSE=?,REMARK=? where SERSEQ_NO=?";
+inline constexpr char DeleteByKey[] = "delete from BatchTransferFile where serseq_no=?;";
+inline constexpr char DeleteAll[] = "delete from BatchTransferFile;";
+} // namespace BatchTransferFile
+
+namespace UnionPayBankInf {
+inline constexpr char Insert[] =
+    "insert into UnionPayBankInf(BANKNO,BANKTYPE,CITYCODE,BANKNAME,SIT) values(?,?,?,?,?);";
+inline constexpr char Update[] =
+    "update UnionPayBankInf set BANKTYPE=?,CITYCODE=?,BANKNAME=?,SIT=? where BANKNO=?;";
+} // namespace UnionPayBankInf
+
+namespace BankType {
+inline constexpr char SelectAll[] = "select * from BankType;";
+} // namespace BankType
+
+namespace ProvinceInfo {
+inline constexpr char SelectAll[] = "select * from ProvinceInfo;";
+} // namespace ProvinceInfo
+
+namespace CityInfo {
+inline constexpr char SelectAll[] = "select * from CityInfo;";
+} // namespace CityInfo
+
+} // namespace Sql

@@ -1,0 +1,258 @@
+#include "LocalStore.h"
+#include "Statements.h"
+#include "TempStore.h"
+#include "TextConversion.h"
+
+#include <QFile>
+#include <QFileDevice>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray fileBytes(const QString &path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+TEST(LocalStore, WriteReadRoundTripKeepsTextExactly) {
+    TempStore store;
+    EXPECT_EQ(ExecWrite(Sql::PayAccountMaintain::Insert, WriteOp::Add,
+                        TableKind::PayAccountMaintain,
+                        {{0, "0012345"}, {1, u"付款账号"_s}, {2, "20240131093005482100000"}}),
+              0);
+    EXPECT_EQ(ExecWrite(Sql::SalaryExpenseFile::Insert, WriteOp::Add, TableKind::SalaryExpenseFile,
+                        {{0, "001"}, {1, u"张三"_s}, {2, "10.50"}, {3, ""}, {4, "1"}}),
+              0);
+    const RowSet payers =
+        QueryRows(Sql::PayAccountMaintain::SelectAll, TableKind::PayAccountMaintain);
+    ASSERT_EQ(payers.size(), 1);
+    EXPECT_EQ(payers[0], (RowList{"0012345", u"付款账号"_s, "20240131093005482100000"}));
+    const RowSet upload =
+        QueryRows(Sql::SalaryExpenseFile::SelectUpload, TableKind::SalaryExpenseFile);
+    ASSERT_EQ(upload.size(), 1);
+    EXPECT_EQ(upload[0], (RowList{u"张三"_s, "001", "10.50", "", "1"}));
+}
+
+TEST(LocalStore, RowsComeBackInInsertionOrderNumberedFromZero) {
+    TempStore store;
+    for (const char *p : {"b", "a", "c"})
+        ASSERT_EQ(ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, p}}), 0);
+    EXPECT_EQ(QueryRows(Sql::Purpose::SelectAll, TableKind::purpose),
+              (RowSet{{"b"}, {"a"}, {"c"}}));
+}
+
+TEST(LocalStore, KindDecidesColumnsReadNotTheStatement) {
+    TempStore store;
+    store.exec("insert into PayAccountMaintain values('1','n','k');");
+    // Fewer columns than the statement returns: the rest is ignored.
+    EXPECT_EQ(QueryRows(Sql::PayAccountMaintain::SelectAll, TableKind::purpose), (RowSet{{"1"}}));
+    // More columns than the statement returns: the missing positions are empty.
+    EXPECT_EQ(QueryRows("select acctno from PayAccountMaintain;", TableKind::PayAccountMaintain),
+              (RowSet{{"1", "", ""}}));
+}
+
+TEST(LocalStore, NullCellReadsAsEmptyText) {
+    TempStore store;
+    store.exec("insert into SalaryExpenseFile values('1',NULL,'2.00',NULL,'k');");
+    EXPECT_EQ(QueryRows(Sql::SalaryExpenseFile::SelectAll, TableKind::SalaryExpenseFile),
+              (RowSet{{"1", "", "2.00", "", "k"}}));
+}
+
+TEST(LocalStore, QueryBindsFilterParameters) {
+    TempStore store;
+    store.exec("insert into SalaryExpenseFile values('1','a','1.00','','k1'),"
+               "('2','b','2.00','','k2');");
+    EXPECT_EQ(QueryRows("select * from SalaryExpenseFile where serseq_no=?;",
+                        TableKind::SalaryExpenseFile, {"k2"}),
+              (RowSet{{"2", "b", "2.00", "", "k2"}}));
+    // A quote in a bound value is only data.
+    EXPECT_TRUE(QueryRows("select * from SalaryExpenseFile where serseq_no=?;",
+                          TableKind::SalaryExpenseFile, {"' or '1'='1"})
+                    .isEmpty());
+}
+
+TEST(LocalStore, ReceiptAddBindsKeyFourAsInteger) {
+    TempStore store;
+    struct Case {
+        QString custType;
+        QString stored;
+    };
+    for (const Case &c : {Case{"1", "1"}, Case{"", "0"}, Case{" -7x", "-7"},
+                          Case{"99999999999999999999999", "9223372036854775807"}}) {
+        store.exec("delete from ReceiptAccountMaintain;");
+        ASSERT_EQ(ExecWrite(Sql::ReceiptAccountMaintain::Insert, WriteOp::Add,
+                            TableKind::ReceiptAccountMaintain,
+                            {{0, "6222"},
+                             {1, u"收款人"_s},
+                             {2, "102100099996"},
+                             {3, u"工行"_s},
+                             {4, c.custType},
+                             {5, "key"}}),
+                  0);
+        EXPECT_EQ(store.rows("select typeof(CUST_TYPE), CUST_TYPE, PUN_BANKNO, PUN_BANKNAME, "
+                             "SERSEQ_NO from ReceiptAccountMaintain;"),
+                  (QList<QStringList>{{"integer", c.stored, "102100099996", u"工行"_s, "key"}}))
+            << c.custType.toStdString();
+    }
+    const RowSet list =
+        QueryRows(Sql::ReceiptAccountMaintain::SelectList, TableKind::ReceiptAccountMaintain);
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0][3], u"工行"_s); // bank name before bank number in the list statement
+}
+
+TEST(LocalStore, MissingKeyBindsEmptyTextAndCallerMapIsUntouched) {
+    TempStore store;
+    const ValueMap values{{0, "1"}, {4, "k"}};
+    ASSERT_EQ(ExecWrite(Sql::SalaryExpenseFile::Insert, WriteOp::Add, TableKind::SalaryExpenseFile,
+                        values),
+              0);
+    EXPECT_EQ(values.size(), 2u);
+    EXPECT_EQ(store.rows("select * from SalaryExpenseFile;"),
+              (QList<QStringList>{{"1", "", "", "", "k"}}));
+}
+
+TEST(LocalStore, BatchLayoutsPutTheKeyLastOnUpdate) {
+    TempStore store;
+    ValueMap row;
+    for (int k = 0; k < 15; ++k)
+        row[k] = QString("v%1").arg(k);
+    ASSERT_EQ(
+        ExecWrite(Sql::BatchTransferFile::Insert, WriteOp::Add, TableKind::BatchTransferFile, row),
+        0);
+    ValueMap change = row;
+    change[9] = "9.99";
+    change[14] = u"新备注"_s;
+    ASSERT_EQ(ExecWrite(Sql::BatchTransferFile::Update, WriteOp::Modify,
+                        TableKind::BatchTransferFile, change),
+              0);
+    const RowSet rows = QueryRows(Sql::BatchTransferFile::SelectAll, TableKind::BatchTransferFile);
+    ASSERT_EQ(rows.size(), 1);
+    RowList expected;
+    for (int k = 0; k < 15; ++k)
+        expected.append(change[k]);
+    EXPECT_EQ(rows[0], expected);
+}
+
+TEST(LocalStore, DeleteAllBindsNothingAndSucceedsOnEmptyTable) {
+    TempStore store;
+    store.exec("insert into PayAccountMaintain values('1','a','k1'),('2','b','k2');");
+    // The borrowed layouts bind key 0 to a parameter that the statement lacks: no effect.
+    EXPECT_EQ(ExecWrite(Sql::PayAccountMaintain::DeleteAll, WriteOp::Delete,
+                        TableKind::PayAccountMaintain, {{0, "x"}}),
+              0);
+    EXPECT_TRUE(store.rows("select * from PayAccountMaintain;").isEmpty());
+    EXPECT_EQ(ExecWrite(Sql::PayAccountMaintain::DeleteAll, WriteOp::Delete,
+                        TableKind::PayAccountMaintain, {}),
+              0);
+    store.exec("insert into SalaryExpenseFile values('1','a','1.00','','k1');");
+    EXPECT_EQ(ExecWrite(Sql::SalaryExpenseFile::DeleteAll, WriteOp::Delete,
+                        TableKind::SalaryExpenseFile, {{0, "nothing"}}),
+              0);
+    EXPECT_TRUE(store.rows("select * from SalaryExpenseFile;").isEmpty());
+}
+
+TEST(LocalStore, WriteThatMatchesNoRowSucceeds) {
+    TempStore store;
+    EXPECT_EQ(ExecWrite(Sql::SalaryExpenseFile::DeleteByKey, WriteOp::Delete,
+                        TableKind::SalaryExpenseFile, {{0, "no such key"}}),
+              0);
+    EXPECT_EQ(ExecWrite(Sql::Purpose::Update, WriteOp::Modify, TableKind::purpose,
+                        {{0, "new"}, {1, "old"}}),
+              0);
+}
+
+TEST(LocalStore, MissingTableOrBadStatementFails) {
+    TempStore store;
+    EXPECT_TRUE(QueryRows("select * from NoSuchTable;", TableKind::purpose).isEmpty());
+    EXPECT_TRUE(QueryRows("", TableKind::purpose).isEmpty());
+    EXPECT_EQ(ExecWrite("insert into NoSuchTable values(?);", WriteOp::Add, TableKind::purpose,
+                        {{0, "x"}}),
+              -1);
+    EXPECT_EQ(ExecWrite("", WriteOp::Add, TableKind::purpose, {}), -1);
+    // The connection was closed each time: the file is usable at once.
+    EXPECT_EQ(ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, "ok"}}), 0);
+}
+
+TEST(LocalStore, MissingFileIsCreatedEmptyAndBehavesAsEmptyStore) {
+    TempStore store(/*deliver=*/false);
+    EXPECT_TRUE(QueryRows(Sql::UserInfo::SelectAll, TableKind::userinfo).isEmpty());
+    EXPECT_EQ(ExecWrite(Sql::UserInfo::Insert, WriteOp::Add, TableKind::userinfo, {}), -1);
+    EXPECT_TRUE(QFile::exists(store.file()));
+}
+
+TEST(LocalStore, FolderInPlaceOfFileGivesNoRowsAndFailedWrites) {
+    TempStore store(/*deliver=*/false);
+    ASSERT_TRUE(QDir(store.path()).mkdir("BankDB.db"));
+    EXPECT_TRUE(QueryRows(Sql::Purpose::SelectAll, TableKind::purpose).isEmpty());
+    EXPECT_EQ(ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, "x"}}), -1);
+    sqlite3 *db = OpenStore();
+    EXPECT_FALSE(RowExists(db, Sql::Purpose::SelectAll));
+    CloseStore(db);
+}
+
+TEST(LocalStore, NotADatabaseIsNeverDamaged) {
+    TempStore store(/*deliver=*/false);
+    const QByteArray junk = QByteArray("this is not a database\n").repeated(300);
+    {
+        QFile f(store.file());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(junk);
+    }
+    EXPECT_TRUE(QueryRows(Sql::Purpose::SelectAll, TableKind::purpose).isEmpty());
+    EXPECT_EQ(ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, "x"}}), -1);
+    EXPECT_EQ(fileBytes(store.file()), junk);
+}
+
+TEST(LocalStore, ReadOnlyFileReadsButRefusesWrites) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root ignores file permissions";
+    TempStore store;
+    store.exec("insert into purpose values('kept');");
+    QFile::setPermissions(store.file(), QFileDevice::ReadOwner);
+    EXPECT_EQ(QueryRows(Sql::Purpose::SelectAll, TableKind::purpose), (RowSet{{"kept"}}));
+    EXPECT_EQ(ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, "x"}}), -1);
+    QFile::setPermissions(store.file(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(QueryRows(Sql::Purpose::SelectAll, TableKind::purpose), (RowSet{{"kept"}}));
+}
+
+TEST(LocalStore, LockedFileRefusesWritesAndIsNotDamaged) {
+    // Another connection holds an exclusive lock: reads see nothing, writes fail.
+    // exclusive lock, which no write can pass.
+    TempStore store;
+    store.exec("insert into purpose values('kept');");
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(store.file().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, "x"}}), -1);
+    EXPECT_TRUE(QueryRows(Sql::Purpose::SelectAll, TableKind::purpose).isEmpty());
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    // Nothing was damaged and the next call opens the file afresh.
+    EXPECT_EQ(QueryRows(Sql::Purpose::SelectAll, TableKind::purpose), (RowSet{{"kept"}}));
+    EXPECT_EQ(ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, "x"}}), 0);
+}
+
+TEST(LocalStore, RowExistsLeavesConnectionOpen) {
+    TempStore store;
+    store.exec("insert into userinfo values(1,'admin','x');");
+    sqlite3 *db = OpenStore();
+    ASSERT_NE(db, nullptr);
+    EXPECT_TRUE(RowExists(db, Sql::UserInfo::SelectAll));
+    EXPECT_FALSE(RowExists(db, "select * from userinfo where pass_word=?;", {"y"}));
+    EXPECT_FALSE(RowExists(db, ""));
+    EXPECT_FALSE(RowExists(db, "select * from nothing;"));
+    EXPECT_TRUE(RowExists(db, "select * from userinfo where pass_word=?;", {"x"}));
+    CloseStore(db);
+}
+
+TEST(LocalStore, InvalidUtf8InStoreReadsAsReplacementCharacter) {
+    TempStore store;
+    store.exec("insert into purpose values(cast(x'41ff42' as text));");
+    EXPECT_EQ(QueryRows(Sql::Purpose::SelectAll, TableKind::purpose), (RowSet{{u"A\uFFFDB"_s}}));
+}
+
+} // namespace
