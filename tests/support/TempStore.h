@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DeliveredDatabase.h"
+#include "QtPrinters.h"
 
 #include <QDir>
 #include <QString>

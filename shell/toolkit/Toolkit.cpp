@@ -1,0 +1,174 @@
+#include "Toolkit.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+const QString kExcelFileFilter = u"Microsoft Office Excel 工作簿(*.xls;*.xlsx)|*.xls;*.xlsx||"_s;
+const QString kTextFileFilter = u"Text Files (*.txt)|*.txt||"_s;
+
+namespace {
+
+class QtToolkit : public Toolkit {
+public:
+    MessageResult message(QWidget *owner, const QString &text, const Caption &caption,
+                          MessageButtons buttons) override {
+        QMessageBox box(owner);
+        box.setWindowTitle(caption.shown());
+        box.setText(text);
+        box.setIcon(buttons == MessageButtons::Ok ? QMessageBox::NoIcon : QMessageBox::Question);
+        switch (buttons) {
+        case MessageButtons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            box.setEscapeButton(QMessageBox::Ok);
+            break;
+        case MessageButtons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            box.setEscapeButton(QMessageBox::Cancel);
+            break;
+        case MessageButtons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setEscapeButton(QMessageBox::No);
+            break;
+        }
+        switch (box.exec()) {
+        case QMessageBox::Ok:
+            return MessageResult::Ok;
+        case QMessageBox::Yes:
+            return MessageResult::Yes;
+        case QMessageBox::No:
+            return MessageResult::No;
+        default:
+            return buttons == MessageButtons::Ok ? MessageResult::Ok : MessageResult::Cancel;
+        }
+    }
+
+    QString openFile(QWidget *owner, const QString &filter, const QString &fileName) override {
+        return runFileDialog(owner, filter, fileName, QFileDialog::AcceptOpen);
+    }
+
+    QString saveFile(QWidget *owner, const QString &filter, const QString &fileName) override {
+        return runFileDialog(owner, filter, fileName, QFileDialog::AcceptSave);
+    }
+
+    int runModal(QDialog &dialog) override { return dialog.exec(); }
+
+private:
+    static QString runFileDialog(QWidget *owner, const QString &filter, const QString &fileName,
+                                 QFileDialog::AcceptMode mode) {
+        QFileDialog dialog(owner);
+        dialog.setAcceptMode(mode);
+        dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                           : QFileDialog::AnyFile);
+        dialog.setNameFilters(QtNameFilters(filter));
+        if (!fileName.isEmpty())
+            dialog.selectFile(fileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
+    }
+};
+
+QtToolkit &qtToolkit() {
+    static QtToolkit toolkit;
+    return toolkit;
+}
+
+Toolkit *installed = nullptr;
+
+} // namespace
+
+Toolkit &Toolkit::current() {
+    return installed ? *installed : qtToolkit();
+}
+
+void Toolkit::install(Toolkit *toolkit) {
+    installed = toolkit;
+}
+
+MessageResult ShowMessage(QWidget *owner, const QString &text, const Caption &caption,
+                          MessageButtons buttons) {
+    return Toolkit::current().message(owner, text, caption, buttons);
+}
+
+QString AskOpenFile(QWidget *owner, const QString &filter, const QString &fileName) {
+    return Toolkit::current().openFile(owner, filter, fileName);
+}
+
+QString AskSaveFile(QWidget *owner, const QString &filter, const QString &fileName) {
+    return Toolkit::current().saveFile(owner, filter, fileName);
+}
+
+int RunModal(QDialog &dialog) {
+    return Toolkit::current().runModal(dialog);
+}
+
+QStringList QtNameFilters(const QString &filterText) {
+    QStringList filters;
+    const QStringList parts = filterText.split(u'|');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty())
+            break;
+        QString name = parts[i];
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        // Qt reads the patterns from the parentheses of the shown name; keep the name as shown
+        // and make sure the patterns are the ones of the filter.
+        if (!name.contains(u'('))
+            name += u" ("_s + patterns + u')';
+        else
+            name = name.left(name.indexOf(u'(')) + u'(' + patterns + u')';
+        filters.append(name);
+    }
+    return filters;
+}
+
+void RunGuarded(QWidget *owner, const std::function<void()> &action) {
+    QString failure;
+    try {
+        action();
+        return;
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = u"未知错误"_s;
+    }
+    try {
+        ShowMessage(owner, failure, Caption::none());
+    } catch (...) {
+        // Nothing may cross the event loop, not even a failure to show the failure.
+    }
+}
+
+DialogUnits::DialogUnits(const QFont &font) {
+    const QFontMetrics metrics(font);
+    const int width =
+        metrics.horizontalAdvance(u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"_s);
+    baseX_ = std::max(1, (width / 26 + 1) / 2);
+    baseY_ = std::max(1, metrics.height());
+}
+
+int DialogUnits::x(int units) const {
+    return units * baseX_ / 4;
+}
+
+int DialogUnits::y(int units) const {
+    return units * baseY_ / 8;
+}
+
+QRect DialogUnits::rect(int x, int y, int width, int height) const {
+    return QRect(this->x(x), this->y(y), this->x(width), this->y(height));
+}
+
+void PaintPattern(QPainter &painter, const QPixmap &picture, const QRect &rect) {
+    if (picture.isNull())
+        return;
+    painter.drawTiledPixmap(rect, picture, QPoint(0, 0));
+}

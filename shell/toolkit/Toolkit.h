@@ -1,0 +1,107 @@
+// The one adapter to the window toolkit. Every modal interaction of the program (message boxes,
+// file dialogs, modal runs of dialogs) goes through the installed Toolkit, so that tests can
+// replace it with a scripted one that records each prompt and answers from a queue.
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QFont;
+class QPainter;
+class QPixmap;
+class QWidget;
+
+// The caption that a message box shows when it passes none of its own.
+inline constexpr char kApplicationTitle[] = "TOLVA-TOOL";
+
+// The two file filters, as "shown name|patterns||".
+extern const QString
+    kExcelFileFilter; // "Microsoft Office Excel 工作簿(*.xls;*.xlsx)|*.xls;*.xlsx||"
+extern const QString kTextFileFilter; // "Text Files (*.txt)|*.txt||"
+
+enum class MessageButtons { Ok, OkCancel, YesNo };
+enum class MessageResult { Ok, Cancel, Yes, No };
+
+// A message box's caption: a text of its own, the empty text, or none (the application title).
+class Caption {
+public:
+    enum class Kind { Given, Empty, None };
+
+    static Caption none() { return Caption(Kind::None, QString()); }
+    static Caption empty() { return Caption(Kind::Empty, QString()); }
+    static Caption of(const QString &text) { return Caption(Kind::Given, text); }
+
+    Kind kind() const { return kind_; }
+    QString text() const { return text_; }
+    // What the title bar shows.
+    QString shown() const {
+        return kind_ == Kind::None ? QString::fromLatin1(kApplicationTitle) : text_;
+    }
+
+    bool operator==(const Caption &other) const = default;
+
+private:
+    Caption(Kind kind, const QString &text) : kind_(kind), text_(text) {}
+    Kind kind_;
+    QString text_;
+};
+
+class Toolkit {
+public:
+    virtual ~Toolkit() = default;
+
+    // A modal message box; returns the button pressed (Escape or the close box give Cancel or
+    // No where those buttons exist, else Ok).
+    virtual MessageResult message(QWidget *owner, const QString &text, const Caption &caption,
+                                  MessageButtons buttons) = 0;
+    // File dialogs with a filter text in the "name|patterns||" form and an initial file name.
+    // They return the full path chosen, or the empty text for Cancel. The save dialog asks
+    // before overwriting an existing file.
+    virtual QString openFile(QWidget *owner, const QString &filter, const QString &fileName) = 0;
+    virtual QString saveFile(QWidget *owner, const QString &filter, const QString &fileName) = 0;
+    // Runs a dialog modally; returns QDialog::Accepted or QDialog::Rejected.
+    virtual int runModal(QDialog &dialog) = 0;
+
+    // The installed toolkit: the Qt one unless another was installed.
+    static Toolkit &current();
+    // Installs a toolkit (not owned); nullptr goes back to the Qt one.
+    static void install(Toolkit *toolkit);
+};
+
+// Shortcuts over the installed toolkit.
+MessageResult ShowMessage(QWidget *owner, const QString &text,
+                          const Caption &caption = Caption::none(),
+                          MessageButtons buttons = MessageButtons::Ok);
+QString AskOpenFile(QWidget *owner, const QString &filter, const QString &fileName = QString());
+QString AskSaveFile(QWidget *owner, const QString &filter, const QString &fileName = QString());
+int RunModal(QDialog &dialog);
+
+// "Text Files (*.txt)|*.txt||" as Qt name filters: "Text Files (*.txt)".
+QStringList QtNameFilters(const QString &filterText);
+
+// The action guard: runs a user action; any exception that escapes it ends the action and is
+// shown as a message box with its text (caption: the application title). Nothing escapes.
+void RunGuarded(QWidget *owner, const std::function<void()> &action);
+// A slot body for connect(): the action, guarded.
+template <typename F> auto Guarded(QWidget *owner, F action) {
+    return [owner, action](auto &&...) { RunGuarded(owner, action); };
+}
+
+// Dialog units of a dialog's font, as the layouts give positions and sizes: a horizontal unit is
+// a quarter of the font's average character width, a vertical unit an eighth of its height.
+class DialogUnits {
+public:
+    explicit DialogUnits(const QFont &font);
+    int x(int units) const;
+    int y(int units) const;
+    QRect rect(int x, int y, int width, int height) const;
+
+private:
+    int baseX_;
+    int baseY_;
+};
+
+// Fills a rectangle with a picture repeated as a pattern.
+void PaintPattern(QPainter &painter, const QPixmap &picture, const QRect &rect);

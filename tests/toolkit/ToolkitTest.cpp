@@ -1,0 +1,98 @@
+#include "QtPrinters.h"
+#include "ScriptedToolkit.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(Toolkit, CaptionShowsApplicationTitleWhenNone) {
+    EXPECT_EQ(Caption::none().shown(), u"TOLVA-TOOL"_s);
+    EXPECT_EQ(Caption::empty().shown(), QString());
+    EXPECT_EQ(Caption::of(u"删除"_s).shown(), u"删除"_s);
+    EXPECT_NE(Caption::empty(), Caption::none());
+}
+
+TEST(Toolkit, FilterTextsBecomeQtNameFilters) {
+    EXPECT_EQ(QtNameFilters(kExcelFileFilter),
+              QStringList{u"Microsoft Office Excel 工作簿(*.xls *.xlsx)"_s});
+    EXPECT_EQ(QtNameFilters(kTextFileFilter), QStringList{u"Text Files (*.txt)"_s});
+}
+
+TEST(Toolkit, ScriptedToolkitRecordsAndAnswersInOrder) {
+    ScriptedToolkit ui;
+    ui.answerMessage(MessageResult::Yes);
+    ui.answerFile(u"/tmp/a.xls"_s);
+    ui.answerModal([](QDialog &dialog) {
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.findChild<QLineEdit *>(u"field"_s)->setText(u"typed"_s);
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(ShowMessage(nullptr, u"确定删除?"_s, Caption::of(u"删除"_s), MessageButtons::YesNo),
+              MessageResult::Yes);
+    EXPECT_EQ(AskSaveFile(nullptr, kExcelFileFilter, u"fkzhwh-20261215.xls"_s), u"/tmp/a.xls"_s);
+    QDialog dialog;
+    auto *field = new QLineEdit(&dialog);
+    field->setObjectName(u"field"_s);
+    EXPECT_EQ(RunModal(dialog), QDialog::Accepted);
+    EXPECT_EQ(field->text(), u"typed"_s);
+    ASSERT_EQ(ui.prompts().size(), 3);
+    EXPECT_EQ(ui.prompts()[0].caption, Caption::of(u"删除"_s));
+    EXPECT_EQ(ui.prompts()[0].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(ui.prompts()[1].kind, ScriptedToolkit::Prompt::Kind::SaveFile);
+    EXPECT_EQ(ui.prompts()[1].fileName, u"fkzhwh-20261215.xls"_s);
+    EXPECT_EQ(ui.prompts()[2].dialog, u"QDialog"_s);
+    EXPECT_EQ(ui.messages(), QStringList{u"确定删除?"_s});
+}
+
+TEST(Toolkit, ScriptedToolkitFailsOnUnscriptedOrMismatchedPrompt) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedToolkit ui;
+            ShowMessage(nullptr, u"意外"_s);
+        },
+        "unscripted message box");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedToolkit ui;
+            ui.answerMessage(MessageResult::Yes);
+            ShowMessage(nullptr, u"只有确定"_s);
+        },
+        "does not exist");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedToolkit ui;
+            ui.answerMessage();
+        },
+        "never asked for");
+}
+
+TEST(Toolkit, GuardTurnsExceptionsIntoMessages) {
+    ScriptedToolkit ui;
+    ui.answerMessage();
+    bool after = false;
+    RunGuarded(nullptr, [] { throw std::runtime_error("Invalid UTF-8 sequence."); });
+    RunGuarded(nullptr, [&] { after = true; });
+    EXPECT_TRUE(after);
+    ASSERT_EQ(ui.messages(), QStringList{u"Invalid UTF-8 sequence."_s});
+    EXPECT_EQ(ui.lastMessage().caption, Caption::none());
+}
+
+TEST(Toolkit, DialogUnitsScaleWithFont) {
+    QFont small(u"Noto Sans CJK SC"_s);
+    small.setPixelSize(10);
+    QFont large = small;
+    large.setPixelSize(20);
+    const DialogUnits a(small), b(large);
+    EXPECT_GT(b.x(100), a.x(100));
+    EXPECT_GT(b.y(100), a.y(100));
+    EXPECT_EQ(a.rect(0, 0, 4, 8).width(), a.x(4));
+}
+
+} // namespace
