@@ -1,0 +1,61 @@
+// Thin wrappers over libgsf for the two containers a workbook comes in: the OLE2 compound file
+// of an .xls and the zip package of an .xlsx. They work on bytes in memory, so that the
+// readers never see a half-read file and the writer can hand finished bytes to a safe save.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace workbook {
+
+// The largest stream or package part the readers take in. Larger ones are refused rather than
+// read, which also bounds what a zip bomb can make us allocate.
+inline constexpr qint64 kMaxPartSize = 256LL * 1024 * 1024;
+
+bool LooksLikeOle2(const QByteArray &file);
+bool LooksLikeZip(const QByteArray &file);
+
+// The streams at the top of a compound file. Stream names are matched without regard to case,
+// as Windows does.
+class OleFile {
+public:
+    // Returns no file when the bytes are not a readable compound file.
+    static std::optional<OleFile> Open(const QByteArray &file);
+    ~OleFile();
+    OleFile(OleFile &&) noexcept;
+    OleFile &operator=(OleFile &&) noexcept;
+
+    bool HasStream(const char *name) const;
+    // The whole stream, or nothing when it is missing, unreadable or larger than kMaxPartSize.
+    std::optional<QByteArray> ReadStream(const char *name) const;
+
+private:
+    struct Impl;
+    explicit OleFile(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// Makes a compound file that holds one stream. Throws std::runtime_error when libgsf fails.
+QByteArray MakeOleFile(const char *streamName, const QByteArray &stream);
+
+// The parts of a zip package, found by their path inside the package ("xl/workbook.xml").
+class ZipPackage {
+public:
+    static std::optional<ZipPackage> Open(const QByteArray &file);
+    ~ZipPackage();
+    ZipPackage(ZipPackage &&) noexcept;
+    ZipPackage &operator=(ZipPackage &&) noexcept;
+
+    // The part, or nothing when it is missing, unreadable or larger than kMaxPartSize.
+    std::optional<QByteArray> ReadPart(const QString &path) const;
+
+private:
+    struct Impl;
+    explicit ZipPackage(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace workbook
