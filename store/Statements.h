@@ -62,6 +62,9 @@ inline constexpr char Update[] =
     "update SalaryExpenseFile set acctno=?, acctname=?,amount=?,remark=? where serseq_no=?;";
 inline constexpr char DeleteByKey[] = "delete from SalaryExpenseFile where serseq_no=?;";
 inline constexpr char DeleteAll[] = "delete from SalaryExpenseFile;";
+// One instruction by its key, read back by the edit dialog.
+inline constexpr char SelectByKey[] =
+    "select acctno,acctname,amount,remark,serseq_no from SalaryExpenseFile where serseq_no=?;";
 } // namespace SalaryExpenseFile
 
 namespace BatchTransferFile {

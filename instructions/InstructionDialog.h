@@ -1,0 +1,19 @@
+// The common ground of the instruction entry and edit dialogs: a modal dialog of a size given in
+// dialog units, without a default button, in which the Enter key ends the dialog at once with
+// the result OK. Only the dialog's own confirm button checks, stores or hands over anything;
+// Enter, Escape and the close box store nothing and tell the owner nothing.
+#pragma once
+
+#include <QDialog>
+
+class InstructionDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit InstructionDialog(QWidget *owner);
+
+protected:
+    // Call once the layout is set up: sizes the dialog from dialog units of its font, and makes
+    // sure that no push button becomes the default one.
+    void finishSetup(int widthUnits, int heightUnits);
+    void keyPressEvent(QKeyEvent *event) override;
+};
