@@ -100,8 +100,7 @@ TEST_F(WriteWorkbookTest, UploadFileReadsBackUnchangedAndOpensInXlrd) {
     }
     // Each column is at least as wide as its widest text; CJK characters count double.
     const QJsonObject widths = x["widths"].toObject();
-    EXPECT_GE(widths["1"].toInt(), 600 * 256);
-    EXPECT_LT(widths["1"].toInt(), 65536);
+    EXPECT_EQ(widths["1"].toInt(), 255 * 256); // 600 units: the widest a column can be
     EXPECT_GE(widths["4"].toInt(), 20 * 256);
     EXPECT_GE(widths["0"].toInt(), 16 * 256);
     EXPECT_LE(widths["0"].toInt(), 18 * 256);
