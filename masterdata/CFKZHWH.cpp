@@ -1,0 +1,168 @@
+#include "CFKZHWH.h"
+
+#include "FieldRules.h"
+#include "ImportRules.h"
+#include "MasterDataTexts.h"
+#include "Statements.h"
+#include "ui_CFKZHWH.h"
+
+using namespace Qt::StringLiterals;
+using namespace MasterDataText;
+
+namespace {
+
+// Positions in a record.
+constexpr int kAccount = 0;
+constexpr int kName = 1;
+constexpr int kKey = 2;
+
+} // namespace
+
+CFKZHWH::CFKZHWH(QWidget *parent) : MaintenanceForm(parent), ui_(std::make_unique<Ui::CFKZHWH>()) {
+    ui_->setupUi(this);
+    setUpPattern({{50, Qt::AlignHCenter}, {300, Qt::AlignLeft}, {300, Qt::AlignLeft}});
+    reload();
+    ui_->accountEdit->setMaxLength(32);
+
+    watchAccountField(ui_->accountEdit, AccountChars::DigitsAndPoint, kAccountOnlyDigits);
+    onClick(ui_->addButton, [this] { add(); });
+    onClick(ui_->deleteButton, [this] { deleteSelected(); });
+    onClick(ui_->modifyButton, [this] { modify(); });
+    onClick(ui_->resetButton, [this] { reset(); });
+    onClick(ui_->importButton, [this] { importExcel(); });
+    onClick(ui_->exportButton, [this] { exportExcel(); });
+}
+
+CFKZHWH::~CFKZHWH() = default;
+
+void CFKZHWH::reload() {
+    clearList();
+    loadRecords(Sql::PayAccountMaintain::SelectAll, TableKind::PayAccountMaintain);
+    for (int i = 0; i < records().size(); ++i)
+        addListRow({RowAt(records()[i], kAccount), RowAt(records()[i], kName)}, i);
+}
+
+void CFKZHWH::showRow(int row) {
+    ui_->accountEdit->setText(cellText(row, 1));
+    ui_->nameEdit->setText(cellText(row, 2));
+}
+
+void CFKZHWH::clearFields() {
+    ui_->accountEdit->clear();
+    ui_->nameEdit->clear();
+}
+
+void CFKZHWH::add() {
+    const QString account = ui_->accountEdit->text().trimmed();
+    const QString name = ui_->nameEdit->text().trimmed();
+    if (account.isEmpty() || name.isEmpty()) {
+        tell(u"账号或户名不能为空"_s);
+        return;
+    }
+    if (!IsAllDigits(account)) {
+        tell(kAccountNotDigits);
+        return;
+    }
+    if (hasRecord(kAccount, account)) {
+        tell(kAccountExists);
+        return;
+    }
+    if (!HasNoSpecialChars(name)) {
+        tell(kSpecialChars);
+        return;
+    }
+    if (!insert(account, name))
+        tell(kAddFailed);
+    clearFields();
+}
+
+bool CFKZHWH::insert(const QString &account, const QString &name) {
+    const QString key = MakeSerialNo();
+    if (ExecWrite(Sql::PayAccountMaintain::Insert, WriteOp::Add, TableKind::PayAccountMaintain,
+                  {{0, account}, {1, name}, {2, key}}) != 0) {
+        tell(kInsertFailed.arg(account));
+        return false;
+    }
+    const int record = appendRecord({account, name, key});
+    addListRow({account, name}, record);
+    return true;
+}
+
+void CFKZHWH::deleteSelected() {
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    if (!ask(kConfirmDelete, kDeleteCaption))
+        return;
+    const QString account = cellText(row, 1);
+    // The record of the selected row itself: after an import two rows may share an account.
+    const QString key = RowAt(recordOfRow(row), kKey);
+    if (ExecWrite(Sql::PayAccountMaintain::DeleteByKey, WriteOp::Delete,
+                  TableKind::ReceiptAccountMaintain, {{0, key}}) != 0) {
+        tell(u"账号:%1\n删除失败!"_s.arg(account));
+    } else {
+        removeRecords(kAccount, account);
+        tell(kDeleted.arg(account));
+        reload();
+        reset();
+    }
+    clearRowState(row);
+    clearFields();
+}
+
+void CFKZHWH::modify() {
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    const QString oldAccount = cellText(row, 1);
+    const QString account = ui_->accountEdit->text().trimmed();
+    const QString name = ui_->nameEdit->text().trimmed();
+    if (!IsAllDigits(account)) {
+        tell(kAccountNotDigits);
+        return;
+    }
+    if (account != oldAccount && hasRecord(kAccount, account)) {
+        tell(kModifiedAccountExists);
+        clearRowState(row);
+        clearFields();
+        showResetButtons();
+        return;
+    }
+    if (!HasNoSpecialChars(name)) {
+        tell(kSpecialChars);
+        return;
+    }
+    const QString key = RowAt(recordOfRow(row), kKey);
+    if (!ask(kConfirmUpdate, kUpdateCaption))
+        return;
+    if (ExecWrite(Sql::PayAccountMaintain::Update, WriteOp::Modify,
+                  TableKind::SalaryExpenseMaintenance, {{0, account}, {1, name}, {2, key}}) == 0) {
+        reload();
+        tell(kNameModified.arg(account));
+        reset();
+    } else {
+        tell(kModifyFailed);
+    }
+    clearRowState(row);
+    clearFields();
+}
+
+void CFKZHWH::reset() {
+    clearFields();
+    showResetButtons();
+}
+
+void CFKZHWH::importExcel() {
+    importWorkbook({Sql::PayAccountMaintain::DeleteAll, TableKind::PayAccountMaintain, 2},
+                   [this](const SheetRow &row) {
+                       return ValidateImportRow(row) && insert(cellOf(row, 1), cellOf(row, 2));
+                   });
+}
+
+void CFKZHWH::exportExcel() {
+    exportWorkbook(
+        {u"fkzhwh-"_s, u"付款账号信息"_s, 3, u"导出数据失败,没有导出记录!"_s, Caption::none()}, [] {
+            return QueryRows(Sql::PayAccountMaintain::SelectAll,
+                             TableKind::SalaryExpenseMaintenance);
+        });
+}

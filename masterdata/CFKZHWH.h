@@ -1,0 +1,34 @@
+// 付款账户维护: the company's own payer accounts, one row of PayAccountMaintain each
+// (acctno, acctname, serseq_no). The batch transfer dialogs offer them as payers.
+#pragma once
+
+#include "MaintenanceForm.h"
+
+#include <memory>
+
+namespace Ui {
+class CFKZHWH;
+}
+
+class CFKZHWH : public MaintenanceForm {
+    Q_OBJECT
+
+public:
+    explicit CFKZHWH(QWidget *parent = nullptr);
+    ~CFKZHWH() override;
+
+private:
+    void reload();
+    void add();
+    // Stores a new record and appends it to the list; tells the user when the store refuses.
+    bool insert(const QString &account, const QString &name);
+    void deleteSelected();
+    void modify();
+    void reset();
+    void importExcel();
+    void exportExcel();
+    void showRow(int row) override;
+    void clearFields();
+
+    std::unique_ptr<Ui::CFKZHWH> ui_;
+};

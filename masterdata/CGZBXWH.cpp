@@ -1,0 +1,181 @@
+#include "CGZBXWH.h"
+
+#include "FieldRules.h"
+#include "ImportRules.h"
+#include "MasterDataTexts.h"
+#include "Statements.h"
+#include "ui_CGZBXWH.h"
+
+using namespace Qt::StringLiterals;
+using namespace MasterDataText;
+
+namespace {
+
+// Positions in a record.
+constexpr int kAccount = 0;
+constexpr int kName = 1;
+constexpr int kKey = 2;
+
+// A hand-entered payee account has more than 12 digits.
+constexpr int kShortestAccount = 13;
+const QString kAccountTooShort = u"账号最小应大于12位"_s;
+
+} // namespace
+
+CGZBXWH::CGZBXWH(QWidget *parent) : MaintenanceForm(parent), ui_(std::make_unique<Ui::CGZBXWH>()) {
+    ui_->setupUi(this);
+    setUpPattern({{50, Qt::AlignHCenter}, {300, Qt::AlignLeft}, {300, Qt::AlignLeft}});
+    reload();
+    ui_->accountEdit->setMaxLength(32);
+
+    watchAccountField(ui_->accountEdit, AccountChars::Digits, kAccountOnlyDigits);
+    onClick(ui_->addButton, [this] { add(); });
+    onClick(ui_->deleteButton, [this] { deleteSelected(); });
+    onClick(ui_->modifyButton, [this] { modify(); });
+    onClick(ui_->resetButton, [this] { reset(); });
+    onClick(ui_->importButton, [this] { importExcel(); });
+    onClick(ui_->exportButton, [this] { exportExcel(); });
+}
+
+CGZBXWH::~CGZBXWH() = default;
+
+void CGZBXWH::reload() {
+    clearList();
+    loadRecords(Sql::SalaryExpenseMaintenance::SelectAll, TableKind::SalaryExpenseMaintenance);
+    for (int i = 0; i < records().size(); ++i)
+        addListRow({RowAt(records()[i], kAccount), RowAt(records()[i], kName)}, i);
+}
+
+void CGZBXWH::showRow(int row) {
+    ui_->accountEdit->setText(cellText(row, 1));
+    ui_->nameEdit->setText(cellText(row, 2));
+}
+
+void CGZBXWH::clearFields() {
+    ui_->accountEdit->clear();
+    ui_->nameEdit->clear();
+}
+
+void CGZBXWH::add() {
+    const QString account = ui_->accountEdit->text().trimmed();
+    const QString name = ui_->nameEdit->text().trimmed();
+    if (account.size() < kShortestAccount) {
+        tell(kAccountTooShort);
+        return;
+    }
+    if (name.isEmpty()) {
+        tell(u"账号或户名不能为空"_s);
+        return;
+    }
+    if (!IsAllDigits(account)) {
+        tell(kAccountNotDigits);
+        return;
+    }
+    if (!HasNoSpecialChars(name)) {
+        tell(kSpecialChars);
+        return;
+    }
+    if (hasRecord(kAccount, account)) {
+        tell(kAccountExists);
+        return;
+    }
+    if (!insert(account, name)) {
+        tell(kAddFailed);
+        return;
+    }
+    clearFields();
+    tell(u"新增个人账号成功"_s);
+}
+
+bool CGZBXWH::insert(const QString &account, const QString &name) {
+    const QString key = MakeSerialNo();
+    if (ExecWrite(Sql::SalaryExpenseMaintenance::Insert, WriteOp::Add,
+                  TableKind::SalaryExpenseMaintenance, {{0, account}, {1, name}, {2, key}}) != 0) {
+        tell(kInsertFailed.arg(account), Caption::of(u"导入"_s));
+        return false;
+    }
+    const int record = appendRecord({account, name, key});
+    addListRow({account, name}, record);
+    return true;
+}
+
+void CGZBXWH::deleteSelected() {
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    if (!ask(kConfirmDelete, kDeleteCaption))
+        return;
+    const QString account = cellText(row, 1);
+    // The record of the selected row itself: after an import two rows may share an account.
+    const QString key = RowAt(recordOfRow(row), kKey);
+    if (ExecWrite(Sql::SalaryExpenseMaintenance::DeleteByKey, WriteOp::Delete,
+                  TableKind::SalaryExpenseMaintenance, {{0, key}}) == 0) {
+        removeRecords(kAccount, account);
+        reload();
+        clearRowState(row);
+        tell(kDeleted.arg(account));
+        reset();
+    } else {
+        tell(u"数据删除错误"_s);
+        reset();
+    }
+}
+
+void CGZBXWH::modify() {
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    const QString oldAccount = cellText(row, 1);
+    const QString account = ui_->accountEdit->text().trimmed();
+    const QString name = ui_->nameEdit->text().trimmed();
+    if (account.size() < kShortestAccount) {
+        tell(kAccountTooShort);
+        return;
+    }
+    if (!IsAllDigits(account)) {
+        tell(kAccountNotDigits);
+        return;
+    }
+    if (!HasNoSpecialChars(name)) {
+        tell(kSpecialChars);
+        return;
+    }
+    if (account != oldAccount && hasRecord(kAccount, account)) {
+        tell(kModifiedAccountExists);
+        clearRowState(row);
+        reset();
+        return;
+    }
+    const QString key = RowAt(recordOfRow(row), kKey);
+    if (!ask(kConfirmUpdate, kUpdateCaption))
+        return;
+    if (ExecWrite(Sql::SalaryExpenseMaintenance::Update, WriteOp::Modify,
+                  TableKind::SalaryExpenseMaintenance, {{0, account}, {1, name}, {2, key}}) != 0) {
+        tell(kModifyFailed);
+        return;
+    }
+    reload();
+    reset();
+    clearRowState(row);
+    tell(kNameModified.arg(account));
+}
+
+void CGZBXWH::reset() {
+    clearFields();
+    showResetButtons();
+    ui_->accountEdit->setEnabled(true);
+}
+
+void CGZBXWH::importExcel() {
+    importWorkbook({Sql::SalaryExpenseMaintenance::DeleteAll, TableKind::PayAccountMaintain, 2},
+                   [this](const SheetRow &row) {
+                       return ValidateImportRow(row) && insert(cellOf(row, 1), cellOf(row, 2));
+                   });
+}
+
+void CGZBXWH::exportExcel() {
+    // The form's own records: the rows of the last reload and those added since.
+    exportWorkbook(
+        {u"dfdbx-"_s, u"代发工资代报销"_s, 3, u"导出数据失败，没有导出数据"_s, Caption::empty()},
+        [this] { return records(); });
+}

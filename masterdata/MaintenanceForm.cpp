@@ -1,0 +1,301 @@
+#include "MaintenanceForm.h"
+
+#include "FieldRules.h"
+#include "ShowWorkbookReadError.h"
+#include "SpreadsheetBridge.h"
+
+#include <QAbstractButton>
+#include <QDate>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The record a list row shows is kept in the row's first cell.
+constexpr int kRecordRole = Qt::UserRole;
+
+const QString kImportQuestion =
+    u"文件导入时原有数据将被全部清空，请先用\"导出Execl\"功能保存，请确认是否要继续?"_s;
+const QString kImportCaption = u"数据导入"_s;
+const QString kDeleteCaption = u"删除"_s;
+
+} // namespace
+
+QString DefaultExportFileName(const QString &prefix) {
+    return prefix + QDate::currentDate().toString(u"yyyyMMdd"_s) + u".xls"_s;
+}
+
+MaintenanceForm::MaintenanceForm(QWidget *parent) : QWidget(parent) {}
+
+MaintenanceForm::~MaintenanceForm() = default;
+
+// --- Set-up -----------------------------------------------------------------------------------
+
+void MaintenanceForm::setUpPattern(const QList<ListColumn> &columns) {
+    list_ = findChild<QTableWidget *>(u"list"_s);
+    addButton_ = findChild<QAbstractButton *>(u"addButton"_s);
+    deleteButton_ = findChild<QAbstractButton *>(u"deleteButton"_s);
+    modifyButton_ = findChild<QAbstractButton *>(u"modifyButton"_s);
+    resetButton_ = findChild<QAbstractButton *>(u"resetButton"_s);
+    importButton_ = findChild<QAbstractButton *>(u"importButton"_s);
+    exportButton_ = findChild<QAbstractButton *>(u"exportButton"_s);
+    Q_ASSERT(list_ && addButton_ && deleteButton_ && modifyButton_ && resetButton_);
+    columns_ = columns;
+
+    list_->setColumnCount(int(columns.size()));
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setShowGrid(true);
+    list_->setWordWrap(false);
+    list_->setSortingEnabled(false);
+    list_->verticalHeader()->hide();
+    QHeaderView *header = list_->horizontalHeader();
+    header->setSectionsMovable(true);
+    header->setHighlightSections(false);
+    for (int c = 0; c < columns.size(); ++c) {
+        list_->setColumnWidth(c, columns[c].width);
+        if (QTableWidgetItem *item = list_->horizontalHeaderItem(c))
+            item->setTextAlignment(columns[c].alignment | Qt::AlignVCenter);
+    }
+    // The last column fills the rest of the list, and never gets narrower than its header.
+    header->setStretchLastSection(true);
+    header->setMinimumSectionSize(header->fontMetrics().horizontalAdvance(u"序号"_s) + 12);
+    QPalette palette = list_->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    // The selection stays visible when the list does not have the focus.
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    list_->setPalette(palette);
+
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            Guarded(this, [this] { selectionChanged(); }));
+}
+
+void MaintenanceForm::onClick(QAbstractButton *button, std::function<void()> command) {
+    connect(button, &QAbstractButton::clicked, this, Guarded(this, std::move(command)));
+}
+
+// --- Records and list -------------------------------------------------------------------------
+
+void MaintenanceForm::loadRecords(const char *statement, TableKind kind) {
+    records_ = QueryRows(statement, kind);
+}
+
+int MaintenanceForm::appendRecord(const RowList &record) {
+    records_.append(record);
+    return int(records_.size()) - 1;
+}
+
+void MaintenanceForm::removeRecords(int column, const QString &value) {
+    records_.removeIf([&](const RowList &record) { return RowAt(record, column) == value; });
+}
+
+bool MaintenanceForm::hasRecord(int column, const QString &value) const {
+    return std::any_of(records_.cbegin(), records_.cend(),
+                       [&](const RowList &record) { return RowAt(record, column) == value; });
+}
+
+void MaintenanceForm::clearList() {
+    nextNumber_ = 1;
+    const bool hadSelection = selectedRow() >= 0;
+    {
+        const QSignalBlocker blocker(list_->selectionModel());
+        list_->clearSelection();
+        list_->setRowCount(0);
+    }
+    if (hadSelection)
+        selectionChanged();
+}
+
+void MaintenanceForm::addListRow(const QStringList &cells, int record) {
+    const int row = std::min(nextNumber_ - 1, list_->rowCount());
+    list_->insertRow(row);
+    for (int c = 0; c < list_->columnCount(); ++c) {
+        const QString text = c == 0 ? QString::number(nextNumber_) : cells.value(c - 1);
+        auto *item = new QTableWidgetItem(text);
+        item->setTextAlignment(columns_.value(c).alignment | Qt::AlignVCenter);
+        if (c == 0)
+            item->setData(kRecordRole, record);
+        list_->setItem(row, c, item);
+    }
+    ++nextNumber_;
+}
+
+int MaintenanceForm::selectedRow() const {
+    const QModelIndexList rows = list_->selectionModel()->selectedRows();
+    int first = -1;
+    for (const QModelIndex &index : rows) {
+        if (first < 0 || index.row() < first)
+            first = index.row();
+    }
+    return first;
+}
+
+QString MaintenanceForm::cellText(int row, int column) const {
+    const QTableWidgetItem *item = list_->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void MaintenanceForm::setCellText(int row, int column, const QString &text) {
+    if (QTableWidgetItem *item = list_->item(row, column))
+        item->setText(text);
+}
+
+RowList MaintenanceForm::recordOfRow(int row) const {
+    const QTableWidgetItem *item = list_->item(row, 0);
+    if (!item)
+        return {};
+    bool ok = false;
+    const int record = item->data(kRecordRole).toInt(&ok);
+    return ok && record >= 0 && record < records_.size() ? records_[record] : RowList{};
+}
+
+void MaintenanceForm::selectRow(int row) {
+    if (row >= 0 && row < list_->rowCount())
+        list_->selectRow(row);
+}
+
+void MaintenanceForm::clearRowState(int row) {
+    if (row < 0 || row >= list_->rowCount())
+        return;
+    const QModelIndex index = list_->model()->index(row, 0);
+    list_->selectionModel()->select(index,
+                                    QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    if (list_->currentIndex().row() == row)
+        list_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+// --- Selection change and buttons -------------------------------------------------------------
+
+void MaintenanceForm::selectionChanged() {
+    const int row = selectedRow();
+    if (row >= 0)
+        showRow(row);
+    showSelectionButtons(row >= 0);
+}
+
+void MaintenanceForm::showSelectionButtons(bool rowSelected) {
+    addButton_->setEnabled(!rowSelected);
+    deleteButton_->setEnabled(rowSelected);
+    modifyButton_->setEnabled(rowSelected);
+    resetButton_->setEnabled(rowSelected);
+    if (importButton_)
+        importButton_->setEnabled(true);
+    if (exportButton_)
+        exportButton_->setEnabled(true);
+}
+
+void MaintenanceForm::showResetButtons() {
+    addButton_->setEnabled(true);
+    deleteButton_->setEnabled(false);
+    modifyButton_->setEnabled(false);
+}
+
+// --- Messages ---------------------------------------------------------------------------------
+
+void MaintenanceForm::tell(const QString &text, const Caption &caption) {
+    ShowMessage(this, text, caption, MessageButtons::Ok);
+}
+
+bool MaintenanceForm::ask(const QString &text, const QString &caption) {
+    return ShowMessage(this, text, Caption::of(caption), MessageButtons::YesNo) ==
+           MessageResult::Yes;
+}
+
+// --- Live account check -----------------------------------------------------------------------
+
+void MaintenanceForm::watchAccountField(QLineEdit *field, AccountChars allowed,
+                                        const QString &message) {
+    accountField_ = field;
+    accountChars_ = allowed;
+    accountMessage_ = message;
+    connect(field, &QLineEdit::textChanged, this,
+            Guarded(this, [this] { accountEdited(accountField_->text()); }));
+}
+
+void MaintenanceForm::accountEdited(const QString &text) {
+    if (text.isEmpty())
+        return;
+    const QChar last = text.back();
+    const bool accepted = (last >= u'0' && last <= u'9') ||
+                          (accountChars_ == AccountChars::DigitsAndPoint && last == u'.');
+    if (accepted) {
+        acceptedAccount_ = text;
+        return;
+    }
+    tell(accountMessage_);
+    accountField_->setText(acceptedAccount_); // runs this check again
+}
+
+// --- Import and export ------------------------------------------------------------------------
+
+QString MaintenanceForm::cellOf(const SheetRow &row, int column) {
+    const auto cell = row.find(column);
+    return cell == row.end() ? QString() : cell->second;
+}
+
+void MaintenanceForm::forgetRecords() {
+    records_.clear();
+    clearList();
+}
+
+void MaintenanceForm::importWorkbook(const ImportPlan &plan,
+                                     const std::function<bool(const SheetRow &)> &storeRow) {
+    const QString path = AskOpenFile(this, kExcelFileFilter);
+    if (path.isEmpty())
+        return;
+    if (!ask(kImportQuestion, kDeleteCaption))
+        return;
+
+    // The table is replaced as a whole. When emptying it fails, the rows read are added to
+    // the ones already there.
+    if (ExecWrite(plan.clearStatement, WriteOp::Delete, plan.clearKind, {}) == 0)
+        forgetRecords();
+
+    SheetRows rows;
+    int usedRowCount = 0;
+    const int code = ReadWorkbook(path, plan.columnCount, rows, usedRowCount);
+    if (code != 0) {
+        ShowWorkbookReadError(code, this);
+        return;
+    }
+
+    // Only rows actually stored count as added: rows that were not read (above the first row
+    // of a sheet with a header), refused rows and failed inserts do not.
+    int stored = 0;
+    for (const auto &[rowNumber, cells] : rows) {
+        if (storeRow(cells))
+            ++stored;
+    }
+    tell(u"表格为%1行,添加成功%2行"_s.arg(usedRowCount).arg(stored), Caption::of(kImportCaption));
+}
+
+void MaintenanceForm::exportWorkbook(const ExportPlan &plan, const std::function<RowSet()> &rows) {
+    const QString path =
+        AskSaveFile(this, kExcelFileFilter, DefaultExportFileName(plan.fileNamePrefix));
+    if (path.isEmpty())
+        return;
+    const RowSet written = rows();
+    if (written.isEmpty() && !plan.emptyText.isEmpty()) {
+        tell(plan.emptyText, plan.emptyCaption);
+        return;
+    }
+    std::map<int, RowList> sheet;
+    for (int i = 0; i < written.size(); ++i)
+        sheet.emplace(i, written[i]);
+    // A file that cannot be written throws; the action guard shows why.
+    const int code =
+        WriteWorkbook(false, path, plan.sheetName, plan.cutOff, QString(), QString(), sheet);
+    if (code != 0)
+        tell(u"导出数据失败"_s, Caption::none());
+    else
+        tell(u"导出数据成功,共导出数据%1条"_s.arg(written.size()), Caption::none());
+}

@@ -1,0 +1,171 @@
+// The base of the master-data maintenance forms. Every such form shows the records of one table
+// in a numbered list ("序号"), has an edit area, the buttons Add, Delete, Modify and Reset, and
+// most of them import from and export to a workbook. This base carries what all of them do the
+// same way; each form keeps its own Add, Delete, Modify and Reset, whose checks, order and
+// messages differ from form to form.
+//
+// What the base keeps:
+// - records: the form's copy of its table (a RowSet), filled by the form's reload and extended
+//   by its own inserts. Each list row remembers which record it shows, so a form may list only
+//   some of its records (one kind of payee at a time) and still find the record of a row.
+// - next number: the "序号" of the next list row; 1 after every clearList().
+// - the accepted text of the watched account field (the live account check).
+//
+// Button object names: addButton, deleteButton, modifyButton, resetButton, and, where the form
+// exchanges workbooks, importButton and exportButton. The list is "list".
+#pragma once
+
+#include "ImportRules.h"
+#include "LocalStore.h"
+#include "StoreTypes.h"
+#include "Toolkit.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <map>
+
+class QAbstractButton;
+class QLineEdit;
+class QTableWidget;
+
+class MaintenanceForm : public QWidget {
+    Q_OBJECT
+
+public:
+    ~MaintenanceForm() override;
+
+protected:
+    explicit MaintenanceForm(QWidget *parent);
+
+    // --- Set-up -------------------------------------------------------------------------------
+
+    struct ListColumn {
+        int width; // pixels
+        Qt::Alignment alignment;
+    };
+    // Called once the layout is built: finds the list and the buttons by their object names,
+    // gives the list its styles (whole-row single selection, movable headers, grid lines, white
+    // background, the last column stretched) and the widths and alignments of its columns (the
+    // headers come from the layout), and runs selectionChanged() whenever the selection changes.
+    void setUpPattern(const QList<ListColumn> &columns);
+    // Runs the command when the button is clicked, inside the action guard.
+    void onClick(QAbstractButton *button, std::function<void()> command);
+
+    // --- Records and list ---------------------------------------------------------------------
+
+    // The form's copy of its table (see above).
+    const RowSet &records() const { return records_; }
+    RowSet &records() { return records_; }
+    // Records become the rows of the query.
+    void loadRecords(const char *statement, TableKind kind);
+    // Appends a record; returns its position in records.
+    int appendRecord(const RowList &record);
+    // Drops every record whose column equals the value.
+    void removeRecords(int column, const QString &value);
+    // Whether a record's column equals the value exactly.
+    bool hasRecord(int column, const QString &value) const;
+
+    QTableWidget *list() const { return list_; }
+    int nextNumber() const { return nextNumber_; }
+    // Removes all rows; next number becomes 1. A selection that goes with the rows runs
+    // selectionChanged().
+    void clearList();
+    // Adds a list row at position next number - 1 showing next number in column 0 and the cells
+    // in the columns after it; the row shows the record at position `record`. Adds 1 to next
+    // number.
+    void addListRow(const QStringList &cells, int record);
+    // The first selected row, or -1.
+    int selectedRow() const;
+    QString cellText(int row, int column) const;
+    void setCellText(int row, int column, const QString &text);
+    // The record a list row shows (an empty row when there is none).
+    RowList recordOfRow(int row) const;
+    // Selects a row (running selectionChanged()).
+    void selectRow(int row);
+    // Clears the selection and focus state of a row; deselecting runs selectionChanged().
+    void clearRowState(int row);
+
+    // --- Selection change and buttons ---------------------------------------------------------
+
+    // Runs on every change of the list selection. No row selected: Add enabled, Delete, Modify
+    // and Reset disabled, the fields keep their texts. A row selected: showRow(row) fills the
+    // fields, Add disabled, Delete, Modify and Reset enabled. Import and Export stay enabled.
+    virtual void selectionChanged();
+    // Fills the edit area from a list row.
+    virtual void showRow(int row) = 0;
+    void showSelectionButtons(bool rowSelected);
+    // Add enabled; Delete and Modify disabled. Reset, Import and Export keep their state.
+    void showResetButtons();
+
+    // --- Messages -----------------------------------------------------------------------------
+
+    // A message box with an OK button; the forms' messages have the empty caption unless a
+    // step gives another.
+    void tell(const QString &text, const Caption &caption = Caption::empty());
+    // A Yes/No question with a caption of its own; true for Yes.
+    bool ask(const QString &text, const QString &caption);
+
+    // --- Live account check -------------------------------------------------------------------
+
+    enum class AccountChars { DigitsAndPoint, Digits };
+    // On every change of the field's text (typing, pasting or the program setting it): an empty
+    // text is left alone; a text whose last character is allowed becomes the accepted text;
+    // otherwise the message is shown and the field goes back to the accepted text. Only the last
+    // character is examined: Add and Modify test the whole text.
+    void watchAccountField(QLineEdit *field, AccountChars allowed, const QString &message);
+    void forgetAcceptedAccount() { acceptedAccount_.clear(); }
+
+    // --- Import and export --------------------------------------------------------------------
+
+    struct ImportPlan {
+        const char *clearStatement; // empties the table
+        TableKind clearKind;
+        int columnCount; // columns read from the sheet
+    };
+    // Asks for a workbook, confirms that the table will be replaced, empties the table (on
+    // success forgetRecords()), reads the workbook and hands each row, in sheet order, to
+    // storeRow, which checks it and stores it and says whether it was stored. Ends with the
+    // summary: the sheet's used row count and the number of rows stored.
+    void importWorkbook(const ImportPlan &plan,
+                        const std::function<bool(const SheetRow &)> &storeRow);
+    // After the table was emptied by an import: records and list emptied, next number 1.
+    virtual void forgetRecords();
+    // The text of a cell of a sheet row (empty when absent).
+    static QString cellOf(const SheetRow &row, int column);
+
+    struct ExportPlan {
+        QString fileNamePrefix; // the default file name is prefix + local date + ".xls"
+        QString sheetName;
+        int cutOff;        // texts from this position (counted from 1) on are not written
+        QString emptyText; // shown when there is nothing to export; empty: no such test
+        Caption emptyCaption = Caption::empty();
+    };
+    // Asks for the file, takes the rows (after the dialog), writes them from row 1 without a
+    // first row, and tells the outcome.
+    void exportWorkbook(const ExportPlan &plan, const std::function<RowSet()> &rows);
+
+private:
+    void accountEdited(const QString &text);
+
+    QTableWidget *list_ = nullptr;
+    QAbstractButton *addButton_ = nullptr;
+    QAbstractButton *deleteButton_ = nullptr;
+    QAbstractButton *modifyButton_ = nullptr;
+    QAbstractButton *resetButton_ = nullptr;
+    QAbstractButton *importButton_ = nullptr;
+    QAbstractButton *exportButton_ = nullptr;
+    QList<ListColumn> columns_;
+
+    RowSet records_;
+    int nextNumber_ = 1;
+
+    QLineEdit *accountField_ = nullptr;
+    AccountChars accountChars_ = AccountChars::Digits;
+    QString accountMessage_;
+    QString acceptedAccount_;
+};
+
+// The default name of an export file: prefix, the local date as yyyyMMdd, ".xls".
+QString DefaultExportFileName(const QString &prefix);
