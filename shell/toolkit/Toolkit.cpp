@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
@@ -165,6 +166,29 @@ int DialogUnits::y(int units) const {
 
 QRect DialogUnits::rect(int x, int y, int width, int height) const {
     return QRect(this->x(x), this->y(y), this->x(width), this->y(height));
+}
+
+void PlaceInDialogUnits(QWidget *dialog) {
+    const DialogUnits units(dialog->font());
+    const QVariant size = dialog->property(kDialogUnitsProperty);
+    if (size.canConvert<QSize>() && size.toSize().isValid()) {
+        const QSize dialogSize = size.toSize();
+        dialog->resize(units.x(dialogSize.width()), units.y(dialogSize.height()));
+    }
+    for (QWidget *child : dialog->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QVariant place = child->property(kDialogUnitsProperty);
+        if (!place.canConvert<QRect>())
+            continue;
+        const QRect du = place.toRect();
+        if (du.width() <= 0 || du.height() <= 0) {
+            child->move(units.x(du.x()), units.y(du.y()));
+            continue;
+        }
+        QRect pixels = units.rect(du.x(), du.y(), du.width(), du.height());
+        if (const auto *label = qobject_cast<QLabel *>(child); label && !label->text().isEmpty())
+            pixels.setWidth(std::max(pixels.width(), label->sizeHint().width()));
+        child->setGeometry(pixels);
+    }
 }
 
 void PaintPattern(QPainter &painter, const QPixmap &picture, const QRect &rect) {

@@ -103,5 +103,12 @@ private:
     int baseY_;
 };
 
+// Lays out a dialog whose layout file gives positions in dialog units: the dialog's property
+// "dialogUnits" (a size) and each child's (a rectangle) become pixels in the dialog's font. A
+// child whose rectangle has no size keeps its own size (a picture button). A text label is
+// never made narrower than its text, so no text is cut off in a wider font.
+inline constexpr char kDialogUnitsProperty[] = "dialogUnits";
+void PlaceInDialogUnits(QWidget *dialog);
+
 // Fills a rectangle with a picture repeated as a pattern.
 void PaintPattern(QPainter &painter, const QPixmap &picture, const QRect &rect);

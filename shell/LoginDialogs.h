@@ -1,0 +1,46 @@
+// The two dialogs of start-up: the first-run set-up, which stores the one user with the password
+// typed twice, and the login, which asks for that password. Their messages have an empty
+// caption; both end with Cancel on the cancel button, Escape and the close box.
+#pragma once
+
+#include "UserPassword.h"
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class CLoginDlg;
+class CSetupDlg;
+} // namespace Ui
+
+class CSetupDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CSetupDlg(QWidget *parent = nullptr);
+    ~CSetupDlg() override;
+
+    // Whether OK stored the user row (false before OK, or when the write failed).
+    bool userStored() const { return userStored_; }
+
+private:
+    void onOk();
+
+    std::unique_ptr<Ui::CSetupDlg> ui_;
+    bool userStored_ = false;
+};
+
+class CLoginDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CLoginDlg(const LegacyScrambleSettings &legacy, QWidget *parent = nullptr);
+    ~CLoginDlg() override;
+
+private:
+    void onOk();
+
+    std::unique_ptr<Ui::CLoginDlg> ui_;
+    LegacyScrambleSettings legacy_;
+};
+
+// The window frame of the program's small modal dialogs: title bar, system menu, no resizing.
+void SetModalDialogFrame(QDialog *dialog);

@@ -1,0 +1,170 @@
+#include "UserPassword.h"
+
+#include "LocalStore.h"
+#include "Statements.h"
+#include "TextConversion.h"
+#include "TolvaConfig.h"
+
+#include <algorithm>
+#include <memory>
+#include <sodium.h>
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The start of every hash-form text that crypto_pwhash_str writes with Argon2id.
+constexpr char kHashMarker[] = "$argon2id$";
+
+bool sodiumReady() {
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt *stmt) const { sqlite3_finalize(stmt); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+struct ConnectionCloser {
+    void operator()(sqlite3 *db) const { CloseStore(db); }
+};
+using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
+
+Statement prepare(sqlite3 *db, const char *text) {
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, text, -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    return Statement(stmt);
+}
+
+QByteArray columnBytes(sqlite3_stmt *stmt, int column) {
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+    return text ? QByteArray(text, sqlite3_column_bytes(stmt, column)) : QByteArray();
+}
+
+bool matchesHash(const QString &stored, const QString &entered) {
+    const QByteArray hash = stored.toUtf8();
+    if (hash.size() >= static_cast<qsizetype>(crypto_pwhash_STRBYTES) || !sodiumReady())
+        return false;
+    const QByteArray password = entered.toUtf8();
+    return crypto_pwhash_str_verify(hash.constData(), password.constData(),
+                                    static_cast<unsigned long long>(password.size())) == 0;
+}
+
+} // namespace
+
+LegacyScrambleSettings ConfiguredLegacyScramble() {
+    if constexpr (!TolvaConfig::LegacyScramblePresent)
+        return std::nullopt;
+    return LegacyScramble{static_cast<quint16>(TolvaConfig::LegacyScrambleKey),
+                          static_cast<quint16>(TolvaConfig::LegacyScrambleMultiplier),
+                          static_cast<quint16>(TolvaConfig::LegacyScrambleAddend)};
+}
+
+QString MakePasswordHash(const QString &password) {
+    if (!sodiumReady())
+        return QString();
+    const QByteArray bytes = password.toUtf8();
+    char hash[crypto_pwhash_STRBYTES];
+    // The interactive limits keep a login quick while every guess stays expensive.
+    if (crypto_pwhash_str(hash, bytes.constData(), static_cast<unsigned long long>(bytes.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        return QString();
+    return QString::fromLatin1(hash);
+}
+
+bool IsPasswordHashForm(const QString &stored) {
+    const bool onlyCapitals =
+        std::all_of(stored.cbegin(), stored.cend(), [](QChar c) { return c >= u'A' && c <= u'Z'; });
+    return !onlyCapitals && stored.startsWith(QLatin1String(kHashMarker));
+}
+
+bool IsLegacyLetterForm(const QString &stored) {
+    return !stored.isEmpty() && stored.size() % 2 == 0 &&
+           std::all_of(stored.cbegin(), stored.cend(),
+                       [](QChar c) { return c >= u'A' && c <= u'Z'; });
+}
+
+QString UnscrambleLegacyLetters(const QString &letters, const LegacyScramble &settings) {
+    QString plain;
+    quint16 key = settings.key;
+    for (qsizetype i = 0; i + 1 < letters.size(); i += 2) {
+        const unsigned high = letters[i].unicode() & 0xFFu;
+        const unsigned low = letters[i + 1].unicode() & 0xFFu;
+        const unsigned cipher = ((high - 65u) * 26u + (low - 65u)) & 0xFFu;
+        plain.append(QChar(static_cast<char16_t>((cipher ^ (key >> 8)) & 0xFFu)));
+        key = static_cast<quint16>((cipher + key) * settings.multiplier + settings.addend);
+    }
+    return plain;
+}
+
+int HasStoredUser() {
+    Connection db(OpenStore());
+    if (!db)
+        return -1;
+    return RowExists(db.get(), Sql::UserInfo::SelectAll) ? 1 : 0;
+}
+
+int StoreFirstUser(const QString &userName, const QString &password) {
+    const QByteArray hash = MakePasswordHash(password).toUtf8();
+    if (hash.isEmpty())
+        return -1;
+    Connection db(OpenStore());
+    if (!db)
+        return -1;
+    Statement stmt = prepare(db.get(), Sql::UserInfo::Insert);
+    if (!stmt)
+        return -1;
+    const QByteArray name = WideToUtf8(userName);
+    sqlite3_bind_int(stmt.get(), 1, 1);
+    sqlite3_bind_text(stmt.get(), 2, name.constData(), static_cast<int>(name.size()),
+                      SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt.get(), 3, hash.constData(), static_cast<int>(hash.size()),
+                      SQLITE_TRANSIENT);
+    return sqlite3_step(stmt.get()) == SQLITE_DONE ? 0 : -1;
+}
+
+PasswordCheck VerifyPassword(const QString &entered, const LegacyScrambleSettings &legacy) {
+    // Passwords have at least one character; an empty entry matches no stored form, not even
+    // an empty stored value.
+    if (entered.isEmpty())
+        return {};
+    QByteArray storedBytes;
+    QByteArray idBytes;
+    {
+        Connection db(OpenStore());
+        if (!db)
+            return {};
+        Statement stmt = prepare(db.get(), Sql::UserInfo::SelectAll);
+        if (!stmt || sqlite3_step(stmt.get()) != SQLITE_ROW)
+            return {};
+        storedBytes = columnBytes(stmt.get(), 2);
+        idBytes = columnBytes(stmt.get(), 0);
+    }
+    const QString stored = Utf8ToWide(storedBytes);
+    const QString id = Utf8ToWide(idBytes);
+
+    if (IsPasswordHashForm(stored)) {
+        if (!matchesHash(stored, entered))
+            return {};
+        return {true, id};
+    }
+
+    const bool accepted = (legacy && IsLegacyLetterForm(stored) &&
+                           UnscrambleLegacyLetters(stored, *legacy) == entered) ||
+                          stored == entered;
+    if (!accepted)
+        return {};
+
+    // Replace the older form; when the write fails the older form simply stays.
+    const QString upgraded = MakePasswordHash(entered);
+    if (!upgraded.isEmpty())
+        ExecWrite(Sql::UserInfo::UpdatePassword, WriteOp::Modify, TableKind::userinfo,
+                  ValueMap{{0, upgraded}, {1, id}});
+    return {true, id};
+}

@@ -1,0 +1,41 @@
+#include "WorkForms.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace {
+
+// The page of a form that is not part of the program yet: its name as a title.
+QWidget *placeholderPage(int formIndex, QWidget *parent) {
+    auto *page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("workFormPlaceholder"));
+    auto *layout = new QVBoxLayout(page);
+    auto *title = new QLabel(WorkFormName(formIndex), page);
+    title->setObjectName(QStringLiteral("titleLabel"));
+    QFont font = title->font();
+    font.setPointSize(font.pointSize() + 4);
+    font.setBold(true);
+    title->setFont(font);
+    layout->addWidget(title);
+    layout->addStretch();
+    return page;
+}
+
+} // namespace
+
+QString WorkFormName(int formIndex) {
+    static const char16_t *const names[kFormCount] = {u"批量转账文件",     u"代发工资代报销",
+                                                      u"付款账户维护",     u"收款账户维护",
+                                                      u"工资报销名册维护", u"汇款用途维护"};
+    if (formIndex < 0 || formIndex >= kFormCount)
+        return QString();
+    return QString::fromUtf16(names[formIndex]);
+}
+
+QWidget *CreateWorkForm(int formIndex, QWidget *parent) {
+    switch (formIndex) {
+    default:
+        return placeholderPage(formIndex, parent);
+    }
+}

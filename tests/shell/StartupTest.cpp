@@ -1,0 +1,263 @@
+#include "Application.h"
+#include "MainFrame.h"
+#include "QtPrinters.h"
+#include "ScriptedToolkit.h"
+#include "ShellTestSupport.h"
+#include "SingleInstance.h"
+#include "TempStore.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Prompt = ScriptedToolkit::Prompt;
+
+QString storedPassword(const TempStore &store) {
+    const auto rows = store.rows(u"select pass_word from userinfo"_s);
+    return rows.isEmpty() ? QString() : rows.first().first();
+}
+
+// Types into a password field as a user would, key by key.
+void Type(QDialog &dialog, const char *edit, const QString &text) {
+    QLineEdit *field = Find(dialog, edit);
+    field->clear();
+    QTest::keyClicks(field, text);
+}
+
+class Startup : public ::testing::Test {
+protected:
+    CVANTApp makeApp(LegacyScrambleSettings legacy = std::nullopt) {
+        return CVANTApp({instance_, legacy});
+    }
+
+    TempStore store_;
+    ScriptedToolkit ui_;
+    QString instance_ = TestInstanceName();
+};
+
+TEST_F(Startup, FirstRunSetUpChecksBothFieldsThenStoresTheUser) {
+    ui_.answerModal([](QDialog &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), u"登录信息设置"_s);
+        EXPECT_EQ(Find<QLabel>(dialog, "titleLabel")->text(),
+                  u"首次使用本软件请设置用户名和密码"_s);
+        for (const char *edit : {"passwordEdit", "confirmEdit"}) {
+            EXPECT_EQ(Find(dialog, edit)->echoMode(), QLineEdit::Password);
+            EXPECT_EQ(Find(dialog, edit)->maxLength(), 6);
+        }
+        Click(dialog, "okButton"); // both empty
+        Type(dialog, "passwordEdit", u"Abc123"_s);
+        Click(dialog, "okButton"); // confirmation empty
+        Type(dialog, "confirmEdit", u"abc123"_s);
+        Click(dialog, "okButton"); // differs in case
+        EXPECT_TRUE(dialog.isVisible());
+        Type(dialog, "confirmEdit", u"Abc123"_s);
+        QTest::keyClick(Find(dialog, "confirmEdit"), Qt::Key_Return); // Enter runs OK
+        return dialog.result();
+    });
+    ui_.answerMessages(3);
+    CVANTApp app = makeApp();
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(ui_.messages(), (QStringList{u"密码不能为空"_s, u"确认密码不能为空"_s,
+                                           u"确认密码和密码输入不一致"_s}));
+    for (const Prompt &p : ui_.prompts()) {
+        if (p.kind == Prompt::Kind::Message) {
+            EXPECT_EQ(p.caption, Caption::empty()) << p.text.toStdString();
+        }
+    }
+    const auto rows = store_.rows(u"select id, user_name from userinfo"_s);
+    EXPECT_EQ(rows, (QList<QStringList>{{u"1"_s, u"admin"_s}}));
+    EXPECT_TRUE(storedPassword(store_).startsWith(u"$argon2id$"_s));
+    ASSERT_NE(app.mainFrame(), nullptr);
+    EXPECT_TRUE(app.mainFrame()->isVisible());
+    EXPECT_EQ(app.mainFrame()->windowTitle(), u"TOLVA企业网上银行客户工具软件"_s);
+}
+
+TEST_F(Startup, CancelledDialogsEndTheProgramQuietly) {
+    // Set-up cancelled: nothing stored, no window.
+    ui_.answerModal([](QDialog &dialog) {
+        Type(dialog, "passwordEdit", u"abc"_s);
+        Type(dialog, "confirmEdit", u"abc"_s);
+        Click(dialog, "cancelButton");
+        return dialog.result();
+    });
+    {
+        CVANTApp app = makeApp();
+        EXPECT_FALSE(app.InitInstance());
+        EXPECT_EQ(app.exitCode(), 0);
+        EXPECT_EQ(app.mainFrame(), nullptr);
+    }
+    EXPECT_TRUE(store_.rows(u"select * from userinfo"_s).isEmpty());
+
+    // Login cancelled with Escape.
+    ASSERT_EQ(StoreFirstUser(u"admin"_s, u"abc"_s), 0);
+    ui_.answerModal([](QDialog &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), u"用户登录"_s);
+        QTest::keyClick(Find(dialog, "passwordEdit"), Qt::Key_Escape);
+        return dialog.result();
+    });
+    CVANTApp app = makeApp();
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_EQ(app.mainFrame(), nullptr);
+    EXPECT_TRUE(ui_.messages().isEmpty());
+}
+
+TEST_F(Startup, LoginRetriesUntilThePasswordIsRight) {
+    ASSERT_EQ(StoreFirstUser(u"admin"_s, u"Pw1"_s), 0);
+    const QString stored = storedPassword(store_);
+    ui_.answerModal([](QDialog &dialog) {
+        EXPECT_EQ(Find<QLabel>(dialog, "titleLabel")->text(), u"TOLVA企业网上银行客户工具软件"_s);
+        QLineEdit *field = Find(dialog, "passwordEdit");
+        EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(field, u"1234567"_s); // a seventh character does not go in
+        EXPECT_EQ(field->text(), u"123456"_s);
+        field->clear();
+        Click(dialog, "okButton"); // empty
+        Type(dialog, "passwordEdit", u"pw1"_s);
+        Click(dialog, "okButton");          // other case
+        EXPECT_EQ(field->text(), u"pw1"_s); // the field keeps what was typed
+        Type(dialog, "passwordEdit", u"Pw12"_s);
+        Click(dialog, "okButton");
+        Type(dialog, "passwordEdit", u"Pw1"_s);
+        Click(dialog, "okButton");
+        return dialog.result();
+    });
+    ui_.answerMessages(3);
+    CVANTApp app = makeApp();
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(ui_.messages(), (QStringList{u"密码不能为空"_s, u"密码错误"_s, u"密码错误"_s}));
+    EXPECT_EQ(ui_.lastMessage().caption, Caption::empty());
+    EXPECT_EQ(storedPassword(store_), stored); // the hash form is not rewritten
+}
+
+TEST_F(Startup, OlderStoredFormsAreAcceptedAndUpgraded) {
+    struct Case {
+        const char *what;
+        QString stored;
+        LegacyScrambleSettings legacy;
+    };
+    const Case cases[] = {
+        {"letter form", ScrambleLegacy(u"ab12"_s, kTestScramble), kTestScramble},
+        {"plain text", u"ab12"_s, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        store_.exec(u"delete from userinfo; insert into userinfo values (1, 'admin', '"_s +
+                    c.stored + u"')"_s);
+        for (int start = 0; start < 2; ++start) {
+            ui_.answerModal([](QDialog &dialog) {
+                Type(dialog, "passwordEdit", u"ab12"_s);
+                Click(dialog, "okButton");
+                return dialog.result();
+            });
+            CVANTApp app = makeApp(c.legacy);
+            ASSERT_TRUE(app.InitInstance());
+            EXPECT_TRUE(storedPassword(store_).startsWith(u"$argon2id$"_s));
+        }
+    }
+    EXPECT_TRUE(ui_.messages().isEmpty());
+}
+
+TEST_F(Startup, StoreThatCannotBeOpenedEndsWithMessage) {
+    ASSERT_TRUE(QFile::remove(store_.file()));
+    ASSERT_TRUE(QDir(store_.path()).mkdir(u"BankDB.db"_s));
+    ui_.answerMessage();
+    CVANTApp app = makeApp();
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_NE(app.exitCode(), 0);
+    EXPECT_EQ(ui_.messages(), QStringList{u"数据打开异常!!!"_s});
+    EXPECT_EQ(ui_.lastMessage().caption, Caption::none());
+    EXPECT_EQ(app.mainFrame(), nullptr);
+}
+
+TEST_F(Startup, SetUpThatCannotStoreTheUserEndsWithMessage) {
+    // A missing file is made empty, so the user row has no table to go to; and a file that is
+    // not a database takes no row either.
+    for (const QByteArray &content : {QByteArray(), QByteArray(2048, 'x')}) {
+        ASSERT_TRUE(QFile::remove(store_.file()));
+        if (!content.isEmpty()) {
+            QFile file(store_.file());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        ui_.answerModal([](QDialog &dialog) {
+            Type(dialog, "passwordEdit", u"abc"_s);
+            Type(dialog, "confirmEdit", u"abc"_s);
+            Click(dialog, "okButton");
+            return dialog.result();
+        });
+        ui_.answerMessage();
+        CVANTApp app = makeApp();
+        EXPECT_FALSE(app.InitInstance());
+        EXPECT_NE(app.exitCode(), 0);
+        EXPECT_EQ(ui_.lastMessage().text, u"数据打开异常!!!"_s);
+        EXPECT_EQ(ui_.lastMessage().caption, Caption::none());
+        EXPECT_EQ(app.mainFrame(), nullptr);
+        ui_.clearPrompts();
+    }
+}
+
+TEST_F(Startup, SecondInstanceIsRefusedAndACrashedOneLocksNothing) {
+    {
+        SingleInstance running;
+        ASSERT_EQ(running.claim(instance_), SingleInstance::Claim::Claimed);
+        ui_.answerMessage();
+        CVANTApp second = makeApp();
+        EXPECT_FALSE(second.InitInstance());
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_EQ(ui_.messages(), QStringList{u"客户端已经启动"_s});
+        EXPECT_EQ(ui_.lastMessage().caption, Caption::none());
+        EXPECT_EQ(second.mainFrame(), nullptr);
+    }
+    // Once the first is gone, the next start goes on to the set-up.
+    ui_.answerModal([](QDialog &dialog) { return dialog.result(); });
+    CVANTApp next = makeApp();
+    EXPECT_FALSE(next.InitInstance());
+    EXPECT_EQ(ui_.prompts().last().dialog, u"CSetupDlg"_s);
+}
+
+TEST_F(Startup, RunningProgramHoldsTheInstanceUntilItDies) {
+    // The real program, in its own runtime folder, waits in its set-up dialog.
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    const QString instance = QString::fromUtf16(kInstanceName);
+    QProcess program;
+    program.setWorkingDirectory(store_.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    program.setProcessEnvironment(env);
+    program.start(QString::fromUtf8(TOLVA_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted());
+
+    SingleInstance probe;
+    bool held = false;
+    for (int i = 0; i < 200 && !held; ++i) {
+        held = probe.claim(instance) == SingleInstance::Claim::AlreadyRunning;
+        if (!held) {
+            probe.release();
+            QTest::qWait(50);
+        }
+    }
+    EXPECT_TRUE(held) << "the program never took its instance lock";
+    EXPECT_TRUE(QFile::exists(SingleInstance::lockFilePath(instance)));
+
+    ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+    program.waitForFinished();
+    EXPECT_EQ(probe.claim(instance), SingleInstance::Claim::Claimed);
+    probe.release();
+    if (previous.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", previous);
+}
+
+} // namespace
