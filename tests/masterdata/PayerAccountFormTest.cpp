@@ -440,6 +440,11 @@ TEST_F(PayerAccountForm, ImportThatCannotReadShowsWhyAfterTheTableWasCleared) {
          {QJsonArray{QJsonObject{{u"bool"_s, true}}, u"甲"_s}},
          {},
          u"excel格式错误，请将单元格设置成文本格式"_s},
+        // openpyxl stores an error code text as an error value.
+        {u"error.xlsx"_s,
+         {QJsonArray{u"123456789012"_s, u"#N/A"_s}},
+         {},
+         u"excel格式错误，请将单元格设置成文本格式"_s},
         {u"short-header.xlsx"_s,
          {QJsonArray{u"ACCTNO"_s}, QJsonArray{u"123456789012"_s, u"甲"_s}},
          {},
