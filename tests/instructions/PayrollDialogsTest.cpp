@@ -9,15 +9,15 @@ const QString kAccount = u"6222000011112222"_s;
 const QString kLonger = u"62220000111122223333"_s;
 const QString kOther = u"6222000033334444"_s;
 
-// Payees in load order: a longer number that begins with kAccount comes first, and kAccount has
-// two names.
+// Payees in load order: a longer number that begins with kAccount comes before it (second, where
+// a search from the second entry would find it first), and kAccount has two names.
 class PayrollDialogs : public PayrollTest {
 protected:
     void SetUp() override {
+        addPayee(kOther, u"李四"_s);
         addPayee(kLonger, u"王五"_s);
         addPayee(kAccount, u"张三"_s);
         addPayee(kAccount, u"张三丰"_s);
-        addPayee(kOther, u"李四"_s);
     }
 };
 
@@ -38,12 +38,12 @@ TEST_F(PayrollDialogs, EntryStoresEachInstructionAndEmptiesItselfForTheNext) {
     ui.answerModal([&](QDialog &dialog) {
         EXPECT_EQ(dialog.windowTitle(), u"代发工资/代报销"_s);
         EntryWidgets w(dialog);
-        EXPECT_EQ(comboItems(w.account), (QStringList{kLonger, kAccount, kAccount, kOther}));
+        EXPECT_EQ(comboItems(w.account), (QStringList{kOther, kLonger, kAccount, kAccount}));
         EXPECT_EQ(w.account->currentIndex(), -1);
         EXPECT_EQ(w.name->count(), 0);
 
         // Either entry of an account with two names lists both; the first is chosen.
-        w.account->setCurrentIndex(2);
+        w.account->setCurrentIndex(3);
         EXPECT_EQ(comboItems(w.name), (QStringList{u"张三"_s, u"张三丰"_s}));
         EXPECT_EQ(w.name->currentText(), u"张三"_s);
         w.name->setCurrentIndex(1);
@@ -62,7 +62,7 @@ TEST_F(PayrollDialogs, EntryStoresEachInstructionAndEmptiesItselfForTheNext) {
         EXPECT_EQ(w.words->text(), QString());
         EXPECT_EQ(w.remark->text(), QString());
 
-        w.account->setCurrentIndex(3);
+        w.account->setCurrentIndex(0);
         QTest::keyClicks(w.amount, u"100000000"_s);
         w.remark->setText(u"差旅报销"_s);
         w.ok->click();
@@ -111,7 +111,7 @@ TEST_F(PayrollDialogs, EntryChecksInOrderAndKeepsItsContent) {
         EntryWidgets w(dialog);
         for (const EntryCase &c : cases) {
             SCOPED_TRACE(c.message.toStdString() + " / " + c.amount.toStdString());
-            w.account->setCurrentIndex(c.chooseAccount ? 3 : -1);
+            w.account->setCurrentIndex(c.chooseAccount ? 0 : -1);
             typeInto(w.amount, c.amount);
             w.remark->setText(c.remark);
             ui.answerMessage();
@@ -128,7 +128,7 @@ TEST_F(PayrollDialogs, EntryChecksInOrderAndKeepsItsContent) {
             w.remark->setText(u"工资"_s);
             ui.answerMessage();
             w.ok->click();
-            w.account->setCurrentIndex(3);
+            w.account->setCurrentIndex(0);
         }
         return int(QDialog::Rejected);
     });
@@ -144,11 +144,11 @@ TEST_F(PayrollDialogs, EntryRefusedByTheStoreKeepsItsContent) {
     CDFGZBXWJ form;
     ui.answerModal([&](QDialog &dialog) {
         EntryWidgets w(dialog);
-        w.account->setCurrentIndex(1);
+        w.account->setCurrentIndex(2);
         QTest::keyClicks(w.amount, u"8"_s);
         w.remark->setText(u"工资"_s);
         w.ok->click();
-        EXPECT_EQ(w.account->currentIndex(), 1);
+        EXPECT_EQ(w.account->currentIndex(), 2);
         EXPECT_EQ(w.amount->text(), u"8"_s);
         EXPECT_EQ(w.remark->text(), u"工资"_s);
         return int(QDialog::Rejected);
@@ -199,7 +199,7 @@ TEST_F(PayrollDialogs, EditSelectsTheInstructionsOwnPayeeAndHandsTheChangeOver) 
         EXPECT_EQ(d.windowTitle(), u"代发工资/代报销修改"_s);
         EntryWidgets w(d);
         // The exact account number, not the longer one that begins with it and comes first.
-        EXPECT_EQ(w.account->currentIndex(), 1);
+        EXPECT_EQ(w.account->currentIndex(), 2);
         // The instruction's own name, not the first name of the account.
         EXPECT_EQ(comboItems(w.name), (QStringList{u"张三"_s, u"张三丰"_s}));
         EXPECT_EQ(w.name->currentText(), u"张三丰"_s);
@@ -226,7 +226,7 @@ TEST_F(PayrollDialogs, EditPicksAnotherPayeeByAccountThenName) {
     CDFGZBXWJMOD dialog(&owner, u"k1"_s, 0, kAccount, u"张三"_s);
     ui.answerModal([&](QDialog &d) {
         EntryWidgets w(d);
-        w.account->setCurrentIndex(3);
+        w.account->setCurrentIndex(0);
         EXPECT_EQ(comboItems(w.name), QStringList{u"李四"_s});
         w.account->setCurrentIndex(2);
         EXPECT_EQ(w.name->currentText(), u"张三"_s);
