@@ -2,8 +2,9 @@
 
 #include "Biff8Records.h"
 
-#include <QHash>
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 namespace workbook {
 
@@ -17,22 +18,46 @@ constexpr uint16_t kGeneralXf = 15;
 constexpr uint16_t kTextXf = 16;
 constexpr uint16_t kTextFormatId = 49;
 
+// Where each distinct text sits in the string table.
+struct TextHash {
+    size_t operator()(const QString &s) const noexcept {
+        return std::hash<std::u16string_view>()(std::u16string_view(
+            reinterpret_cast<const char16_t *>(s.constData()), size_t(s.size())));
+    }
+};
+using StringIndex = std::unordered_map<QString, uint32_t, TextHash>;
+// The string table index of each text cell: [row][column].
+using CellIndexes = std::vector<std::vector<uint32_t>>;
+
 class Body {
 public:
     Body &U8(uint8_t v) {
         bytes_.append(char(v));
         return *this;
     }
-    Body &U16(uint16_t v) { return U8(v & 0xFF).U8(v >> 8); }
-    Body &U32(uint32_t v) { return U16(v & 0xFFFF).U16(v >> 16); }
+    Body &U16(uint16_t v) {
+        const char b[2] = {char(v & 0xFF), char(v >> 8)};
+        bytes_.append(b, 2);
+        return *this;
+    }
+    Body &U32(uint32_t v) {
+        const char b[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF),
+                           char(v >> 24)};
+        bytes_.append(b, 4);
+        return *this;
+    }
     Body &Utf16(QStringView text) {
-        for (QChar c : text)
-            U16(c.unicode());
+        // Little-endian UTF-16, as QChar holds it on the platforms this builds for.
+        static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
+        bytes_.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
         return *this;
     }
     Body &Latin1(QStringView text) {
+        const qsizetype at = bytes_.size();
+        bytes_.resize(at + text.size());
+        char *out = bytes_.data() + at;
         for (QChar c : text)
-            U8(uint8_t(c.unicode()));
+            *out++ = char(c.unicode());
         return *this;
     }
     const QByteArray &bytes() const { return bytes_; }
@@ -138,7 +163,7 @@ void StringTable(QByteArray &stream, const QStringList &strings, uint32_t cellCo
     Put(stream, kExtSst, ext);
 }
 
-void Cells(QByteArray &stream, const WorkbookToWrite &book, const QHash<QString, uint32_t> &sst) {
+void Cells(QByteArray &stream, const WorkbookToWrite &book, const CellIndexes &sst) {
     const int rowCount = std::max<int>(int(book.rows.size()), book.textFormatRows);
     for (int r = 0; r < rowCount; ++r) {
         static const QStringList noTexts;
@@ -171,17 +196,32 @@ void Cells(QByteArray &stream, const WorkbookToWrite &book, const QHash<QString,
                 continue;
             }
             endBlanks(c);
-            Body b;
-            b.U16(uint16_t(r)).U16(uint16_t(c)).U16(inFormat ? kTextXf : kGeneralXf);
-            b.U32(sst.value(texts[c]));
-            Put(stream, kLabelSst, b);
+            // LABELSST, the most frequent record, written without a Body.
+            const uint16_t xf = inFormat ? kTextXf : kGeneralXf;
+            const uint32_t index = sst[size_t(r)][size_t(c)];
+            const char record[14] = {char(kLabelSst & 0xFF),
+                                     char(kLabelSst >> 8),
+                                     10,
+                                     0,
+                                     char(r & 0xFF),
+                                     char(r >> 8),
+                                     char(c & 0xFF),
+                                     char(c >> 8),
+                                     char(xf & 0xFF),
+                                     char(xf >> 8),
+                                     char(index & 0xFF),
+                                     char((index >> 8) & 0xFF),
+                                     char((index >> 16) & 0xFF),
+                                     char(index >> 24)};
+            stream.append(record, sizeof record);
         }
         endBlanks(std::min(columns, kTextFormatColumns));
     }
 }
 
-QByteArray DataSheet(const WorkbookToWrite &book, const QHash<QString, uint32_t> &sst) {
+QByteArray DataSheet(const WorkbookToWrite &book, const CellIndexes &sst) {
     QByteArray stream;
+    stream.reserve(qsizetype(book.rows.size()) * 16 * kTextFormatColumns + 1024);
     Bof(stream, kBofWorksheet);
     Put(stream, kDefColWidth, Body().U16(8));
 
@@ -246,18 +286,26 @@ int TextWidthUnits(const QString &text) {
 }
 
 QByteArray MakeBiff8Workbook(const WorkbookToWrite &book) {
+    // The string table index of every text, row by row, found with one look-up per text.
     QStringList strings;
-    QHash<QString, uint32_t> sst;
+    StringIndex sst;
+    CellIndexes indexes(book.rows.size());
     uint32_t textCells = 0;
-    for (const QStringList &texts : book.rows) {
-        for (const QString &text : texts) {
-            if (text.isEmpty())
+    size_t allTexts = 0;
+    for (const QStringList &texts : book.rows)
+        allTexts += size_t(texts.size());
+    sst.reserve(allTexts);
+    for (size_t r = 0; r < book.rows.size(); ++r) {
+        const QStringList &texts = book.rows[r];
+        indexes[r].resize(size_t(texts.size()));
+        for (qsizetype c = 0; c < texts.size(); ++c) {
+            if (texts[c].isEmpty())
                 continue;
             ++textCells;
-            if (!sst.contains(text)) {
-                sst.insert(text, uint32_t(strings.size()));
-                strings.append(text);
-            }
+            const auto [it, added] = sst.try_emplace(texts[c], uint32_t(strings.size()));
+            if (added)
+                strings.append(texts[c]);
+            indexes[r][size_t(c)] = it->second;
         }
     }
 
@@ -288,7 +336,7 @@ QByteArray MakeBiff8Workbook(const WorkbookToWrite &book) {
     StringTable(globals, strings, textCells);
     Put(globals, kEof, Body());
 
-    const QByteArray first = DataSheet(book, sst);
+    const QByteArray first = DataSheet(book, indexes);
     const QByteArray second = EmptySheet();
     const uint32_t offsets[] = {uint32_t(globals.size()), uint32_t(globals.size() + first.size())};
     for (int i = 0; i < 2; ++i)

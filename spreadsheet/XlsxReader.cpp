@@ -1,6 +1,7 @@
 #include "XlsxReader.h"
 
 #include "NumberFormat.h"
+#include "XmlScanner.h"
 
 #include <QXmlStreamReader>
 #include <charconv>
@@ -96,42 +97,56 @@ QString DecodeEscapes(const QString &text) {
 }
 
 // The text of an <si> or <is> element: its own <t> and the <t> of its runs, never the
-// phonetic runs <rPh>. The reader stands on the start element and ends on its end element.
-QString ReadStringItem(QXmlStreamReader &reader) {
+// phonetic runs <rPh>. The scanner stands on the start element and ends on its end element.
+QString ReadStringItem(XmlScanner &xml) {
     QString text;
     int depth = 1;
     int skipDepth = 0;
-    while (depth > 0 && !reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement()) {
+    while (depth > 0) {
+        switch (xml.Next()) {
+        case XmlScanner::StartElement:
             ++depth;
-            if (skipDepth == 0 && reader.name() == u"rPh")
+            if (skipDepth == 0 && xml.Name() == "rPh") {
                 skipDepth = depth;
-            else if (skipDepth == 0 && reader.name() == u"t") {
+            } else if (skipDepth == 0 && xml.Name() == "t") {
                 // Reading the text also consumes the end of the <t> element.
-                text += reader.readElementText(QXmlStreamReader::IncludeChildElements);
+                text += xml.ElementText();
                 --depth;
             }
-        } else if (reader.isEndElement()) {
+            break;
+        case XmlScanner::EndElement:
             if (depth == skipDepth)
                 skipDepth = 0;
             --depth;
+            break;
+        case XmlScanner::Text:
+            break;
+        default:
+            return QString();
         }
     }
     return DecodeEscapes(text);
 }
 
 bool ReadSharedStrings(const ZipPackage &package, const QString &part, std::vector<QString> &sst) {
-    const auto xml = package.ReadPart(part);
-    if (!xml)
+    const auto bytes = package.ReadPart(part);
+    if (!bytes)
         return false;
-    QXmlStreamReader reader(*xml);
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && reader.name() == u"si")
-            sst.push_back(ReadStringItem(reader));
+    XmlScanner xml(*bytes);
+    for (;;) {
+        switch (xml.Next()) {
+        case XmlScanner::StartElement:
+            if (xml.Name() == "si")
+                sst.push_back(ReadStringItem(xml));
+            break;
+        case XmlScanner::End:
+            return true;
+        case XmlScanner::Error:
+            return false;
+        default:
+            break;
+        }
     }
-    return !reader.hasError();
 }
 
 bool ReadStyles(const ZipPackage &package, const QString &part, std::vector<NumberKind> &kinds) {
@@ -171,41 +186,34 @@ bool ReadStyles(const ZipPackage &package, const QString &part, std::vector<Numb
 }
 
 // "BC12" gives column 55 and row 12; false for anything that is no cell reference in range.
-bool ParseReference(QStringView ref, int &row, int &column) {
-    qsizetype i = 0;
+bool ParseReference(std::string_view ref, int &row, int &column) {
+    size_t i = 0;
     int col = 0;
-    for (; i < ref.size() && ref[i].isLetter(); ++i) {
-        const char16_t c = ref[i].toUpper().unicode();
-        if (c < u'A' || c > u'Z')
-            return false;
-        col = col * 26 + (c - u'A' + 1);
+    for (; i < ref.size() && ((ref[i] >= 'A' && ref[i] <= 'Z') || (ref[i] >= 'a' && ref[i] <= 'z'));
+         ++i) {
+        col = col * 26 + ((ref[i] & ~0x20) - 'A' + 1);
         if (col > kMaxColumns)
             return false;
     }
-    if (i == 0 || i == ref.size())
-        return false;
     int r = 0;
-    for (; i < ref.size(); ++i) {
-        if (!ref[i].isDigit())
-            return false;
-        r = r * 10 + (ref[i].unicode() - u'0');
-        if (r > kMaxRows)
-            return false;
-    }
-    if (r == 0)
+    if (i == 0 || !ParseIndex(ref.substr(i), r) || r < 1 || r > kMaxRows)
         return false;
     row = r;
     column = col;
     return true;
 }
 
-bool ParseNumber(QStringView text, double &value) {
-    const QByteArray latin = text.trimmed().toLatin1();
-    if (latin.isEmpty())
+bool ParseNumber(const std::string &text, double &value) {
+    size_t b = 0, e = text.size();
+    while (b < e && (text[b] == ' ' || text[b] == '\n' || text[b] == '\r' || text[b] == '\t'))
+        ++b;
+    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\n' || text[e - 1] == '\r' ||
+                     text[e - 1] == '\t'))
+        --e;
+    if (b == e)
         return false;
-    const char *end = latin.constData() + latin.size();
-    const auto res = std::from_chars(latin.constData(), end, value);
-    return res.ec == std::errc() && res.ptr == end;
+    const auto res = std::from_chars(text.data() + b, text.data() + e, value);
+    return res.ec == std::errc() && res.ptr == text.data() + e;
 }
 
 class WorksheetReader {
@@ -214,37 +222,43 @@ public:
                     SheetData &sheet)
         : sst_(sst), kinds_(kinds), sheet_(sheet) {}
 
-    bool Read(const QByteArray &xml) {
-        QXmlStreamReader reader(xml);
-        while (!reader.atEnd()) {
-            reader.readNext();
-            if (!reader.isStartElement())
-                continue;
-            if (reader.name() == u"row") {
-                const auto r = reader.attributes().value(QLatin1StringView("r"));
-                if (r.isEmpty()) {
-                    ++row_;
-                } else {
-                    bool ok = false;
-                    row_ = r.toInt(&ok);
-                    if (!ok || row_ < 1 || row_ > kMaxRows)
+    bool Read(const QByteArray &bytes) {
+        XmlScanner xml(bytes);
+        for (;;) {
+            switch (xml.Next()) {
+            case XmlScanner::StartElement:
+                if (xml.Name() == "row") {
+                    bool found = false;
+                    const std::string_view r = xml.Attribute("r", &found);
+                    if (!found) {
+                        ++row_;
+                    } else if (!ParseIndex(r, row_)) {
+                        return false;
+                    }
+                    if (row_ < 1 || row_ > kMaxRows)
+                        return false;
+                    column_ = 0;
+                } else if (xml.Name() == "c") {
+                    if (!ReadCell(xml))
                         return false;
                 }
-                column_ = 0;
-            } else if (reader.name() == u"c") {
-                if (!ReadCell(reader))
-                    return false;
+                break;
+            case XmlScanner::End:
+                return true;
+            case XmlScanner::Error:
+                return false;
+            default:
+                break;
             }
         }
-        return !reader.hasError();
     }
 
 private:
-    bool ReadCell(QXmlStreamReader &reader) {
-        const auto attrs = reader.attributes();
-        const auto ref = attrs.value(QLatin1StringView("r"));
+    bool ReadCell(XmlScanner &xml) {
+        bool hasRef = false;
+        const std::string_view ref = xml.Attribute("r", &hasRef);
         int row = row_, column = column_ + 1;
-        if (!ref.isEmpty()) {
+        if (hasRef) {
             if (!ParseReference(ref, row, column))
                 return false;
         } else if (row < 1 || column > kMaxColumns) {
@@ -252,52 +266,63 @@ private:
         }
         row_ = row;
         column_ = column;
-        const QString type = attrs.value(QLatin1StringView("t")).toString();
-        const bool styled = !attrs.value(QLatin1StringView("s")).isEmpty();
-        const int style = attrs.value(QLatin1StringView("s")).toInt();
+        const std::string_view type = xml.Attribute("t");
+        bool styled = false;
+        int style = 0;
+        const std::string_view styleText = xml.Attribute("s", &styled);
+        if (styled && !ParseIndex(styleText, style))
+            return false;
 
-        QString value;
-        bool hasValue = false, hasFormula = false, hasInline = false;
+        bool hasValue = false, hasFormula = false;
         QString inlineText;
-        while (reader.readNextStartElement()) {
-            if (reader.name() == u"v") {
-                value = reader.readElementText();
-                hasValue = true;
-            } else if (reader.name() == u"is") {
-                inlineText = ReadStringItem(reader);
-                hasInline = true;
-            } else {
-                hasFormula = hasFormula || reader.name() == u"f";
-                reader.skipCurrentElement();
+        for (int depth = 1; depth > 0;) {
+            switch (xml.Next()) {
+            case XmlScanner::StartElement:
+                if (depth == 1 && xml.Name() == "v") {
+                    if (!xml.ElementTextUtf8(value_))
+                        return false;
+                    hasValue = true;
+                } else if (depth == 1 && xml.Name() == "is") {
+                    inlineText = ReadStringItem(xml);
+                } else {
+                    hasFormula = hasFormula || xml.Name() == "f";
+                    xml.SkipElement();
+                }
+                break;
+            case XmlScanner::EndElement:
+                --depth;
+                break;
+            case XmlScanner::Text:
+                break;
+            default:
+                return false;
             }
         }
-        if (reader.hasError())
+        if (xml.HasError())
             return false;
 
         Cell cell;
-        if (type == u"inlineStr") {
+        if (type == "inlineStr") {
             cell = Cell{CellKind::Text, 0, inlineText};
         } else if (!hasValue) {
-            if (hasFormula) {
+            if (hasFormula)
                 cell.kind = CellKind::Refused; // a formula whose result the file does not hold
-            } else if (!styled && !hasInline) {
+            else if (!styled)
                 return true; // an empty cell without a format is not used
-            }
-        } else if (type == u"s") {
-            bool ok = false;
-            const qsizetype index = value.toLongLong(&ok);
-            if (!ok || index < 0 || size_t(index) >= sst_.size())
+        } else if (type == "s") {
+            int index = 0;
+            if (!ParseIndex(value_, index) || size_t(index) >= sst_.size())
                 return false;
             cell = Cell{CellKind::Text, 0, sst_[size_t(index)]};
-        } else if (type == u"str") {
-            cell = Cell{CellKind::Text, 0, DecodeEscapes(value)};
-        } else if (type.isEmpty() || type == u"n") {
+        } else if (type == "str") {
+            cell = Cell{CellKind::Text, 0,
+                        DecodeEscapes(QString::fromUtf8(value_.data(), qsizetype(value_.size())))};
+        } else if (type.empty() || type == "n") {
             double number = 0;
-            if (!ParseNumber(value, number))
+            if (!ParseNumber(value_, number))
                 return false;
-            const NumberKind kind = styled && style >= 0 && size_t(style) < kinds_.size()
-                                        ? kinds_[size_t(style)]
-                                        : NumberKind::Plain;
+            const NumberKind kind =
+                styled && size_t(style) < kinds_.size() ? kinds_[size_t(style)] : NumberKind::Plain;
             cell = kind == NumberKind::Plain ? Cell{CellKind::Number, number, {}}
                                              : Cell{CellKind::Refused, 0, {}};
         } else {
@@ -312,6 +337,7 @@ private:
     SheetData &sheet_;
     int row_ = 0;
     int column_ = 0;
+    std::string value_;
 };
 
 } // namespace
