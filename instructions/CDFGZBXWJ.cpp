@@ -64,14 +64,12 @@ void CDFGZBXWJ::setUpList() {
     QTableWidget *list = ui_->list;
     QHeaderView *header = list->horizontalHeader();
     header->setSectionsMovable(true);
+    // The remark column, last, fills the rest of the list.
     header->setStretchLastSection(true);
     for (int column = 0; column < 5; ++column)
         list->setColumnWidth(column, kColumnWidths[column]);
     if (QTableWidgetItem *number = list->horizontalHeaderItem(0))
         number->setTextAlignment(Qt::AlignCenter);
-    // The remark column fills the rest of the list, but never gets narrower than its header.
-    header->setMinimumSectionSize(std::min(header->minimumSectionSize(), kColumnWidths[0]));
-    list->setColumnWidth(4, std::max(kColumnWidths[4], header->sectionSizeHint(4)));
     QPalette palette = list->palette();
     palette.setColor(QPalette::Base, Qt::white);
     list->setPalette(palette);
