@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <map>
+#include <vector>
 
 namespace workbook {
 
@@ -25,7 +26,8 @@ struct SheetData {
     // The rows of the used range, counted from 1; both 0 when the sheet holds no cell.
     int firstRow = 0;
     int lastRow = 0;
-    std::map<int, std::map<int, Cell>> cells;
+    // The kept cells by row; position i of a row is column i + 1, missing columns are Empty.
+    std::map<int, std::vector<Cell>> cells;
 
     // Records a cell at (row, column), both counted from 1. A cell written twice keeps the
     // later value, as a spreadsheet program does when a file repeats a cell.
@@ -34,8 +36,23 @@ struct SheetData {
             firstRow = row;
         if (row > lastRow)
             lastRow = row;
-        if (column <= keptColumns)
-            cells[row][column] = std::move(cell);
+        if (column > keptColumns || column < 1)
+            return;
+        // Rows mostly arrive in order, so the last row is the likely one.
+        auto it = !cells.empty() && cells.rbegin()->first == row ? std::prev(cells.end())
+                                                                 : cells.try_emplace(row).first;
+        std::vector<Cell> &line = it->second;
+        if (line.size() < size_t(column))
+            line.resize(size_t(column));
+        line[size_t(column - 1)] = std::move(cell);
+    }
+
+    // The cell at (row, column), or nothing when the file holds none there.
+    const Cell *At(int row, int column) const {
+        const auto it = cells.find(row);
+        if (it == cells.end() || column < 1 || size_t(column) > it->second.size())
+            return nullptr;
+        return &it->second[size_t(column - 1)];
     }
 };
 

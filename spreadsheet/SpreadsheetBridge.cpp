@@ -35,20 +35,16 @@ std::optional<QString> NumberText(double value) {
     return text;
 }
 
-std::optional<QString> CellText(const SheetData &sheet, int row, int column) {
-    const auto r = sheet.cells.find(row);
-    if (r == sheet.cells.end())
+std::optional<QString> CellText(const Cell *cell) {
+    if (!cell)
         return QString();
-    const auto c = r->second.find(column);
-    if (c == r->second.end())
-        return QString();
-    switch (c->second.kind) {
+    switch (cell->kind) {
     case CellKind::Empty:
         return QString();
     case CellKind::Text:
-        return c->second.text;
+        return cell->text;
     case CellKind::Number:
-        return NumberText(c->second.number);
+        return NumberText(cell->number);
     case CellKind::Refused:
         break;
     }
@@ -82,13 +78,10 @@ int SheetToRows(const SheetData &sheet, int columnCount, SheetRows &rows, int &u
 
     int start = first;
     const std::optional<QString> a1 = [&]() -> std::optional<QString> {
-        const auto r = sheet.cells.find(1);
-        if (r == sheet.cells.end())
+        const Cell *cell = sheet.At(1, 1);
+        if (!cell || cell->kind != CellKind::Text)
             return std::nullopt;
-        const auto c = r->second.find(1);
-        if (c == r->second.end() || c->second.kind != CellKind::Text)
-            return std::nullopt;
-        return c->second.text;
+        return cell->text;
     }();
     if (a1 && a1->startsWith(QLatin1String("ACCTNO"))) {
         if (usedRowCount < 13)
@@ -97,10 +90,16 @@ int SheetToRows(const SheetData &sheet, int columnCount, SheetRows &rows, int &u
     }
 
     // To the last row of the used range, wherever the range starts.
+    auto stored = sheet.cells.lower_bound(start);
     for (int r = start; r <= last; ++r) {
+        const std::vector<Cell> *line = nullptr;
+        if (stored != sheet.cells.end() && stored->first == r)
+            line = &(stored++)->second;
         std::map<int, QString> cells;
         for (int c = 1; c <= columnCount; ++c) {
-            std::optional<QString> text = CellText(sheet, r, c);
+            const Cell *cell =
+                line && size_t(c) <= line->size() ? &(*line)[size_t(c - 1)] : nullptr;
+            std::optional<QString> text = CellText(cell);
             if (!text)
                 return kWorkbookCellRefused;
             cells.emplace_hint(cells.end(), c, std::move(*text));

@@ -89,11 +89,12 @@ TEST_P(Fixtures, EachKindOfValueConvertsOrIsRefused) {
     ASSERT_TRUE(workbook::ReadActiveSheet(FileBytes(Path("kinds")), sheet));
     ASSERT_EQ(sheet.cells.size(), expected.size());
     for (const auto &[row, cells] : sheet.cells) {
-        const QString label = cells.at(1).text;
+        ASSERT_GE(cells.size(), 2u);
+        const QString label = cells[0].text;
         SCOPED_TRACE(label.toStdString());
         ASSERT_TRUE(expected.count(label));
         workbook::SheetData one(1);
-        one.Put(1, 1, cells.at(2));
+        one.Put(1, 1, cells[1]);
         SheetRows rows;
         int used = 0;
         const int code = workbook::SheetToRows(one, 1, rows, used);
