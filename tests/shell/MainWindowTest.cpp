@@ -1,0 +1,196 @@
+#include "Application.h"
+#include "MainFrame.h"
+#include "NavigationPanel.h"
+#include "PictureButton.h"
+#include "QtPrinters.h"
+#include "ScriptedToolkit.h"
+#include "ShellTestSupport.h"
+#include "TempStore.h"
+#include "WorkArea.h"
+#include "WorkForms.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class MainWindow : public ::testing::Test {
+protected:
+    MainWindow() { frame_.show(); }
+
+    CFormDlg *panel() { return frame_.navigationView()->panel(); }
+    CSubView *work() { return frame_.workArea(); }
+
+    // Which buttons are enabled, "111111" for all six.
+    QString buttonStates() {
+        QString states;
+        for (int i = 0; i < kFormCount; ++i)
+            states += panel()->button(i)->isEnabled() ? u'1' : u'0';
+        return states;
+    }
+    // Which page shows: -1 for the welcome page; fails when not exactly one shows.
+    int shownPage() {
+        QList<int> shown;
+        if (work()->welcomePage()->isVisible())
+            shown.append(-1);
+        for (int i = 0; i < kFormCount; ++i) {
+            if (work()->form(i)->isVisible())
+                shown.append(i);
+        }
+        EXPECT_EQ(shown.size(), 1) << "pages shown: " << shown.size();
+        return shown.value(0, -2);
+    }
+    void navigate(int formIndex) {
+        panel()->button(formIndex)->click();
+        DeliverPosted();
+    }
+
+    TempStore store_;
+    ScriptedToolkit ui_;
+    CMainFrame frame_;
+};
+
+TEST_F(MainWindow, OpensOnTheWelcomePageWithEveryButtonEnabled) {
+    EXPECT_EQ(frame_.windowTitle(), u"TOLVA企业网上银行客户工具软件"_s);
+    EXPECT_EQ(frame_.frameGeometry(), QRect(50, 50, 905, 660));
+    EXPECT_EQ(shownPage(), -1);
+    EXPECT_EQ(buttonStates(), u"111111"_s);
+    for (int i = 0; i < kFormCount; ++i) {
+        EXPECT_EQ(panel()->button(i)->size(), QSize(68, 74));
+        EXPECT_EQ(work()->form(i)->findChild<QLabel *>(u"titleLabel"_s)->text(), WorkFormName(i));
+    }
+    // No toolbar, no status bar: the menu and the panes only.
+    EXPECT_TRUE(frame_.findChildren<QToolBar *>().isEmpty());
+    EXPECT_EQ(frame_.findChild<QStatusBar *>(), nullptr);
+}
+
+TEST_F(MainWindow, NavigationShowsTheFormAndMarksItsButton) {
+    panel()->button(PayerAccountForm)->click();
+    // The click marks its button at once; the form follows through the posted messages.
+    EXPECT_EQ(buttonStates(), u"110111"_s);
+    EXPECT_EQ(shownPage(), -1);
+    DeliverPosted();
+    EXPECT_EQ(shownPage(), PayerAccountForm);
+    EXPECT_EQ(buttonStates(), u"110111"_s);
+
+    // The form keeps what it holds across switches: it is the same widget, never re-created.
+    QWidget *payerForm = work()->form(PayerAccountForm);
+    auto *field = new QLineEdit(payerForm);
+    field->setText(u"6222021234"_s);
+    navigate(BatchTransferForm);
+    EXPECT_EQ(shownPage(), BatchTransferForm);
+    EXPECT_EQ(buttonStates(), u"011111"_s);
+    navigate(PayerAccountForm);
+    EXPECT_EQ(shownPage(), PayerAccountForm);
+    EXPECT_EQ(work()->form(PayerAccountForm), payerForm);
+    EXPECT_EQ(field->text(), u"6222021234"_s);
+
+    navigate(RemittancePurposeForm);
+    EXPECT_EQ(shownPage(), RemittancePurposeForm);
+    EXPECT_EQ(buttonStates(), u"111110"_s);
+}
+
+TEST_F(MainWindow, SwitchOutsideTheFormsShowsTheWelcomePage) {
+    navigate(PayrollForm);
+    work()->onSwitchForm(0, kFormCount);
+    DeliverPosted();
+    EXPECT_EQ(shownPage(), -1);
+    // Nothing is posted on: the panel keeps the last mark until told otherwise.
+    EXPECT_EQ(buttonStates(), u"101111"_s);
+    panel()->onSwitchForm(0, -1);
+    EXPECT_EQ(buttonStates(), u"111111"_s);
+}
+
+TEST_F(MainWindow, MenuHoldsItsFourItems) {
+    QStringList menus;
+    for (QAction *menu : frame_.menuBar()->actions()) {
+        QStringList items;
+        for (QAction *item : menu->menu()->actions())
+            items.append(item->text());
+        menus.append(menu->text() + u": "_s + items.join(u", "_s));
+    }
+    EXPECT_EQ(menus, (QStringList{u"文件(&F): 密码修改, 退出(&X)"_s, u"客户服务: 联行号更新"_s,
+                                  u"帮助(&H): 关于 (&A)..."_s}));
+    EXPECT_FALSE(frame_.updateBankDirectoryAction()->isEnabled());
+    EXPECT_EQ(frame_.updateBankDirectoryAction()->objectName(), u"updateBankDirectoryAction"_s);
+}
+
+TEST_F(MainWindow, ClosingAsksFirstAndCancelKeepsEverything) {
+    navigate(PayeeAccountForm);
+    ui_.answerMessage(MessageResult::Cancel);
+    frame_.exitAction()->trigger();
+    EXPECT_TRUE(frame_.isVisible());
+    EXPECT_EQ(shownPage(), PayeeAccountForm);
+    const ScriptedToolkit::Prompt asked = ui_.lastMessage();
+    EXPECT_EQ(asked.text, u"确定退出网上银行工具？"_s);
+    EXPECT_EQ(asked.caption, Caption::of(u"退出程序"_s));
+    EXPECT_EQ(asked.buttons, MessageButtons::OkCancel);
+
+    ui_.answerMessage(MessageResult::Ok);
+    EXPECT_TRUE(frame_.close());
+    EXPECT_FALSE(frame_.isVisible());
+    EXPECT_EQ(ui_.messages().size(), 2);
+}
+
+TEST_F(MainWindow, WindowStaysAtItsPlaceAndSize) {
+    frame_.resize(400, 300);
+    EXPECT_EQ(frame_.frameGeometry(), QRect(50, 50, 905, 660));
+    frame_.showMinimized();
+    frame_.showNormal();
+    DeliverPosted();
+    EXPECT_EQ(frame_.frameGeometry(), QRect(50, 50, 905, 660));
+}
+
+TEST_F(MainWindow, DividersArePaintedInTwoTonesAndCannotBeMoved) {
+    auto *splitter = qobject_cast<CMySplitter *>(frame_.centralWidget());
+    ASSERT_NE(splitter, nullptr);
+    const QRect navigation = frame_.navigationView()->geometry();
+    EXPECT_EQ(navigation.width(), 100);
+    EXPECT_EQ(work()->geometry().left(), 106);
+    const QImage image = splitter->grab().toImage();
+    const QRgb light = qRgb(238, 238, 238);
+    const QRgb purple = qRgb(141, 0, 140);
+    EXPECT_EQ(image.pixel(300, 1), light);
+    EXPECT_EQ(image.pixel(300, 4), purple);
+    EXPECT_EQ(image.pixel(101, 200), light);
+    EXPECT_EQ(image.pixel(104, 200), purple);
+
+    EXPECT_EQ(splitter->cursor().shape(), Qt::ArrowCursor);
+    QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(103, 200));
+    QTest::mouseMove(splitter, QPoint(200, 200));
+    QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(200, 200));
+    EXPECT_EQ(frame_.navigationView()->geometry(), navigation);
+}
+
+TEST(AppMenu, AboutBoxShowsProductAndVersion) {
+    TempStore store;
+    ScriptedToolkit ui;
+    ASSERT_EQ(StoreFirstUser(u"admin"_s, u"a"_s), 0);
+    ui.answerModal([](QDialog &login) {
+        Find(login, "passwordEdit")->setText(u"a"_s);
+        Click(login, "okButton");
+        return login.result();
+    });
+    CVANTApp app({TestInstanceName(), std::nullopt});
+    ASSERT_TRUE(app.InitInstance());
+    ui.answerModal([](QDialog &about) {
+        EXPECT_EQ(about.windowTitle(), u"关于 TOLVA-TOOL"_s);
+        EXPECT_EQ(Find<QLabel>(about, "versionLabel")->text(),
+                  u"云杉银行企业网上银行工具 版本1.0"_s);
+        EXPECT_FALSE(Find<QLabel>(about, "iconLabel")->pixmap().isNull());
+        EXPECT_TRUE(Find<QPushButton>(about, "okButton")->isDefault());
+        Click(about, "okButton");
+        return about.result();
+    });
+    app.mainFrame()->aboutAction()->trigger();
+    EXPECT_EQ(ui.prompts().last().dialog, u"CAboutDlg"_s);
+    EXPECT_EQ(ui.prompts().last().owner, app.mainFrame());
+}
+
+} // namespace
