@@ -78,7 +78,7 @@ void CVANTApp::OnAppAbout() {
 
 void SetUpApplication(QApplication &app) {
     // The dialog font of the layouts, with the Chinese face for the characters it lacks.
-    QFont::insertSubstitutions(u"MS Shell Dlg"_s, {u"Nimbus Sans"_s, u"Noto Sans CJK SC"_s});
+    QFont::insertSubstitutions(u"MS Shell Dlg"_s, {u"DejaVu Sans"_s, u"Noto Sans CJK SC"_s});
     app.setWindowIcon(ApplicationIcon());
     app.setApplicationName(u"TOLVA-TOOL"_s);
 }
