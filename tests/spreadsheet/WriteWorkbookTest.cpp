@@ -106,6 +106,49 @@ TEST_F(WriteWorkbookTest, UploadFileReadsBackUnchangedAndOpensInXlrd) {
     EXPECT_LE(widths["0"].toInt(), 18 * 256);
 }
 
+// The five workbooks the program writes, each read back the way its import reads it.
+TEST_F(WriteWorkbookTest, EveryWrittenLayoutReadsBackThroughItsImport) {
+    const struct {
+        const char16_t *sheet;
+        bool firstRow;
+        int cutOff;
+        int stored;  // texts per stored row, the record key last
+        int columns; // columns the import reads
+    } layouts[] = {
+        {u"付款账号信息", false, 3, 3, 2},   {u"收款账户信息", false, 6, 6, 5},
+        {u"代发工资代报销", false, 3, 3, 2}, {u"批量转账文件", true, 0, 14, 14},
+        {u"代发工资代报销", true, 6, 6, 5},
+    };
+    for (const auto &l : layouts) {
+        const QString sheet = QString::fromUtf16(l.sheet);
+        SCOPED_TRACE(sheet.toStdString());
+        std::map<int, RowList> rows;
+        for (int r = 0; r < 3; ++r) {
+            RowList texts;
+            for (int c = 0; c < l.stored; ++c)
+                texts.append(c == l.stored - 1 && l.cutOff
+                                 ? QStringLiteral("2024013100000%1").arg(r)
+                                 : QStringLiteral("值%1-%2").arg(r).arg(c));
+            rows[r] = texts;
+        }
+        const QString path = Path("layout.xls");
+        ASSERT_EQ(WriteWorkbook(l.firstRow, path, sheet, l.cutOff, "3", "12.34", rows), 0);
+        SheetRows read;
+        int used = 0;
+        ASSERT_EQ(ReadWorkbook(path, l.columns, read, used), 0);
+        const int offset = l.firstRow ? 1 : 0;
+        ASSERT_EQ(read.size(), rows.size() + offset);
+        if (l.firstRow) {
+            EXPECT_EQ(read[1][1], "3");
+            EXPECT_EQ(read[1][2], "12.34");
+        }
+        for (const auto &[r, texts] : rows)
+            for (int c = 1; c <= l.columns; ++c)
+                EXPECT_EQ(read[r + 1 + offset][c], texts[c - 1]) << r << "," << c;
+        EXPECT_EQ(Xlrd(path)["sheets"].toArray(), QJsonArray({sheet, "Sheet1"}));
+    }
+}
+
 TEST_F(WriteWorkbookTest, CutOffLeavesOutTheTextAtItsPositionAndAfter) {
     const QString path = Path("fkzhwh.xls");
     WriteWorkbook(false, path, "付款账号信息", 3, "ignored", "ignored",
