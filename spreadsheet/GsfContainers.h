@@ -13,7 +13,7 @@ namespace workbook {
 
 // The largest stream or package part the readers take in. Larger ones are refused rather than
 // read, which also bounds what a zip bomb can make us allocate.
-inline constexpr qint64 kMaxPartSize = 256LL * 1024 * 1024;
+inline constexpr qint64 kMaxPartSize = 64LL * 1024 * 1024;
 
 bool LooksLikeOle2(const QByteArray &file);
 bool LooksLikeZip(const QByteArray &file);

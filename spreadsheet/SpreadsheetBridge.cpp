@@ -18,7 +18,7 @@ namespace workbook {
 namespace {
 
 // Larger files are not taken in: no workbook of this program comes near it.
-constexpr qint64 kMaxFileSize = 512LL * 1024 * 1024;
+constexpr qint64 kMaxFileSize = 256LL * 1024 * 1024;
 
 // A number as the callers expect it: printed with six decimals, then cut (not rounded) to two.
 std::optional<QString> NumberText(double value) {
