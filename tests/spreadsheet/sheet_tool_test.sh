@@ -19,6 +19,10 @@ cmp -s "$dir/read" "$dir/want" || { diff "$dir/want" "$dir/read"; fail "read bac
 printf '1\t2\t3\n' | "$tool" write "$dir/cut.xls" --sheet s --cutoff 3 || fail "write cutoff"
 [ "$("$tool" read "$dir/cut.xls" 3)" = "$(printf 'code=0 used=1\n1\t1\t2\t')" ] || fail "cutoff"
 
+# Lines ended by CR LF.
+printf 'p\tq\r\nr\r\n' | "$tool" write "$dir/crlf.xls" --sheet s --cutoff 0 || fail "write crlf"
+[ "$("$tool" read "$dir/crlf.xls" 2)" = "$(printf 'code=0 used=2\n1\tp\tq\n2\tr\t')" ] || fail "crlf"
+
 # A read code other than 0: status 1, the code and the message.
 out=$("$tool" read "$fixtures/header_short.lo.xls" 2 2>"$dir/err") && fail "header_short status"
 [ "$out" = "code=-4 used=7" ] || fail "header_short output: $out"

@@ -149,7 +149,10 @@ int Write(const QStringList &args) {
         lines.removeLast(); // the line end of the last line
     std::map<int, RowList> rows;
     int key = 0;
-    for (const QString &line : lines) {
+    for (QString line : lines) {
+        // Lines ended by CR LF (a file made on Windows); a CR inside a text is written "\r".
+        if (line.endsWith(u'\r'))
+            line.chop(1);
         RowList texts;
         if (!line.isEmpty()) {
             for (QStringView field : QStringView(line).split(u'\t')) {
