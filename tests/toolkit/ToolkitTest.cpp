@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -93,6 +94,33 @@ TEST(Toolkit, DialogUnitsScaleWithFont) {
     EXPECT_GT(b.x(100), a.x(100));
     EXPECT_GT(b.y(100), a.y(100));
     EXPECT_EQ(a.rect(0, 0, 4, 8).width(), a.x(4));
+}
+
+TEST(Toolkit, LayoutInDialogUnitsBecomesPixels) {
+    QDialog dialog;
+    QFont font(u"DejaVu Sans"_s);
+    font.setPointSize(8);
+    dialog.setFont(font);
+    dialog.setProperty(kDialogUnitsProperty, QSize(188, 95));
+    auto *edit = new QLineEdit(&dialog);
+    edit->setProperty(kDialogUnitsProperty, QRect(68, 31, 82, 14));
+    auto *label = new QLabel(u"TOLVA企业网上银行客户工具软件——一段放不下的长文字"_s, &dialog);
+    label->setProperty(kDialogUnitsProperty, QRect(10, 10, 20, 13));
+    auto *picture = new QWidget(&dialog);
+    picture->resize(68, 74);
+    picture->setProperty(kDialogUnitsProperty, QRect(11, 29, 0, 0));
+    auto *free = new QWidget(&dialog);
+    free->setGeometry(1, 2, 3, 4);
+
+    PlaceInDialogUnits(&dialog);
+    const DialogUnits units(dialog.font());
+    EXPECT_EQ(dialog.size(), QSize(units.x(188), units.y(95)));
+    EXPECT_EQ(edit->geometry(), units.rect(68, 31, 82, 14));
+    // A label too narrow for its text is widened, never cut.
+    EXPECT_EQ(label->pos(), QPoint(units.x(10), units.y(10)));
+    EXPECT_GE(label->width(), label->sizeHint().width());
+    EXPECT_EQ(picture->geometry(), QRect(units.x(11), units.y(29), 68, 74));
+    EXPECT_EQ(free->geometry(), QRect(1, 2, 3, 4));
 }
 
 } // namespace
