@@ -1,5 +1,9 @@
 #include "WorkForms.h"
 
+#include "CDFGZBXWJ.h"
+#include "CFKZHWH.h"
+#include "CGZBXWH.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -35,6 +39,12 @@ QString WorkFormName(int formIndex) {
 
 QWidget *CreateWorkForm(int formIndex, QWidget *parent) {
     switch (formIndex) {
+    case 1:
+        return new CDFGZBXWJ(parent);
+    case 2:
+        return new CFKZHWH(parent);
+    case 4:
+        return new CGZBXWH(parent);
     default:
         return placeholderPage(formIndex, parent);
     }

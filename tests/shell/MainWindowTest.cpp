@@ -61,9 +61,18 @@ TEST_F(MainWindow, OpensOnTheWelcomePageWithEveryButtonEnabled) {
     EXPECT_EQ(frame_.frameGeometry(), QRect(50, 50, 905, 660));
     EXPECT_EQ(shownPage(), -1);
     EXPECT_EQ(buttonStates(), u"111111"_s);
+    // The forms that are part of the program, and titled pages for those still to come.
+    const char *const forms[kFormCount] = {nullptr, "CDFGZBXWJ", "CFKZHWH",
+                                           nullptr, "CGZBXWH",   nullptr};
     for (int i = 0; i < kFormCount; ++i) {
         EXPECT_EQ(panel()->button(i)->size(), QSize(68, 74));
-        EXPECT_EQ(work()->form(i)->findChild<QLabel *>(u"titleLabel"_s)->text(), WorkFormName(i));
+        if (forms[i]) {
+            EXPECT_STREQ(work()->form(i)->metaObject()->className(), forms[i]);
+        } else {
+            const auto *title = work()->form(i)->findChild<QLabel *>(u"titleLabel"_s);
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(title->text(), WorkFormName(i));
+        }
     }
     // No toolbar, no status bar: the menu and the panes only.
     EXPECT_TRUE(frame_.findChildren<QToolBar *>().isEmpty());
