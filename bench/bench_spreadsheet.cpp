@@ -20,8 +20,12 @@ QString BenchDir() {
     QDir().mkpath(dir);
     return dir;
 }
-QString XlsPath() { return BenchDir() + "/upload-10000.xls"; }
-QString XlsxPath() { return BenchDir() + "/upload-10000.xlsx"; }
+QString XlsPath() {
+    return BenchDir() + "/upload-10000.xls";
+}
+QString XlsxPath() {
+    return BenchDir() + "/upload-10000.xlsx";
+}
 
 // One instruction row as the batch transfer list stores it.
 RowList Instruction(int i) {
@@ -120,13 +124,15 @@ void WriteXlsx(const QString &path, const std::map<int, RowList> &rows) {
     AddPart(GSF_OUTFILE(xl), nullptr, "workbook.xml",
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<workbook xmlns=\"http://schemas."
             "openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" +
-                ns + "\"><sheets><sheet name=\"批量转账文件\" sheetId=\"1\" r:id=\"rId1\"/>"
-                     "</sheets></workbook>");
+                ns +
+                "\"><sheets><sheet name=\"批量转账文件\" sheetId=\"1\" r:id=\"rId1\"/>"
+                "</sheets></workbook>");
     AddPart(GSF_OUTFILE(xl), "_rels", "workbook.xml.rels",
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships xmlns=\"http://schemas."
             "openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"" +
-                ns + "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" "
-                     "Type=\"" +
+                ns +
+                "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" "
+                "Type=\"" +
                 ns + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>");
     AddPart(GSF_OUTFILE(xl), "worksheets", "sheet1.xml", sheet);
     AddPart(GSF_OUTFILE(xl), nullptr, "sharedStrings.xml", strings);
