@@ -3,10 +3,27 @@
 #include "TextConversion.h"
 
 #include <cctype>
+#include <limits>
 #include <memory>
 #include <sqlite3.h>
 
 namespace {
+
+// The connection of the open StoreTransaction of this thread, if any.
+thread_local sqlite3 *scopeConnection = nullptr;
+// Set when SQLite gave up the scope's transaction after a failed write.
+thread_local bool scopeFailed = false;
+
+bool runSql(sqlite3 *db, const char *sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// A failed write inside a scope: when SQLite rolled the whole transaction back (the connection
+// is in autocommit mode again), nothing more may be written on it.
+void noteScopeFailure(sqlite3 *db) {
+    if (db == scopeConnection && sqlite3_get_autocommit(db))
+        scopeFailed = true;
+}
 
 struct StatementFinalizer {
     void operator()(sqlite3_stmt *stmt) const { sqlite3_finalize(stmt); }
@@ -149,6 +166,8 @@ QList<Binding> BindingLayout(TableKind kind, WriteOp op) {
 }
 
 sqlite3 *OpenStore() {
+    if (scopeConnection)
+        return scopeConnection;
     sqlite3 *db = nullptr;
     if (sqlite3_open(kStoreFileName, &db) != SQLITE_OK) {
         sqlite3_close(db);
@@ -158,7 +177,7 @@ sqlite3 *OpenStore() {
 }
 
 void CloseStore(sqlite3 *connection) {
-    if (connection)
+    if (connection && connection != scopeConnection)
         sqlite3_close(connection);
 }
 
@@ -187,7 +206,7 @@ RowSet QueryRows(const QByteArray &statement, TableKind kind, const QStringList 
 
 int ExecWrite(const QByteArray &statement, WriteOp op, TableKind kind, ValueMap values) {
     Connection db(OpenStore());
-    if (!db)
+    if (!db || (db.get() == scopeConnection && scopeFailed))
         return -1;
     Statement stmt = prepare(db.get(), statement);
     if (!stmt)
@@ -200,7 +219,10 @@ int ExecWrite(const QByteArray &statement, WriteOp op, TableKind kind, ValueMap 
         else
             bindText(stmt.get(), binding.parameter, value);
     }
-    return sqlite3_step(stmt.get()) == SQLITE_DONE ? 0 : -1;
+    if (sqlite3_step(stmt.get()) == SQLITE_DONE)
+        return 0;
+    noteScopeFailure(db.get());
+    return -1;
 }
 
 bool RowExists(sqlite3 *connection, const QByteArray &statement, const QStringList &params) {
@@ -211,4 +233,55 @@ bool RowExists(sqlite3 *connection, const QByteArray &statement, const QStringLi
         return false;
     bindTextList(stmt.get(), params);
     return sqlite3_step(stmt.get()) == SQLITE_ROW;
+}
+
+StoreTransaction::StoreTransaction() {
+    if (scopeConnection)
+        return;
+    sqlite3 *db = OpenStore();
+    if (!db)
+        return;
+    if (!runSql(db, "begin immediate;")) {
+        CloseStore(db);
+        return;
+    }
+    connection_ = db;
+    scopeConnection = db;
+    scopeFailed = false;
+}
+
+StoreTransaction::~StoreTransaction() {
+    rollback();
+}
+
+bool StoreTransaction::failed() const {
+    return isOpen() && scopeFailed;
+}
+
+bool StoreTransaction::commit(bool beginAgain) {
+    if (!isOpen())
+        return false;
+    if (scopeFailed || !runSql(connection_, "commit;")) {
+        rollback();
+        return false;
+    }
+    if (!beginAgain || !runSql(connection_, "begin immediate;"))
+        close();
+    return true;
+}
+
+void StoreTransaction::rollback() {
+    if (!isOpen())
+        return;
+    if (!sqlite3_get_autocommit(connection_))
+        runSql(connection_, "rollback;");
+    close();
+}
+
+void StoreTransaction::close() {
+    sqlite3 *db = connection_;
+    connection_ = nullptr;
+    scopeConnection = nullptr;
+    scopeFailed = false;
+    CloseStore(db);
 }

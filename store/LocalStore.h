@@ -1,6 +1,8 @@
 // The only way into BankDB.db. Every operation opens the file under its bare relative name (in
 // the current working directory), runs one statement and closes it again; nothing is kept
-// between calls. Values reach SQLite only as bound parameters.
+// between calls. Values reach SQLite only as bound parameters. The one exception is a
+// StoreTransaction (below): while it lives, the operations run on its connection, inside its
+// transaction.
 //
 // Neither the columns read nor the binding of values is derived from the statement: the caller
 // names a table kind, and the kind (with the operation letter of a write) decides both.
@@ -60,3 +62,44 @@ void CloseStore(sqlite3 *connection);
 
 // Whether the statement yields at least one row on an open connection (left open).
 bool RowExists(sqlite3 *connection, const QByteArray &statement, const QStringList &params = {});
+
+// One transaction on one connection, for work that writes many rows at once (imports, the bank
+// directory update). While the scope is open, OpenStore, QueryRows, ExecWrite and RowExists of
+// this thread use its connection and its transaction instead of opening the file themselves;
+// CloseStore leaves that connection open. Commit is explicit: a scope that ends without commit()
+// rolls back everything written since the last commit, so a failed or interrupted piece of work
+// leaves the table as it was.
+//
+// A write that fails inside the scope undoes only its own statement, as SQLite does; when
+// SQLite had to give up the whole transaction (a full disk, an I/O error), the scope is failed:
+// every later write returns -1 and commit() returns false, so nothing is ever written outside
+// the transaction by accident.
+//
+// Scopes do not nest: a scope made while another is open is not open itself.
+class StoreTransaction {
+public:
+    // Opens the store and begins an immediate transaction (waiting for a lock as long as the
+    // store's busy timeout allows). isOpen() says whether that worked.
+    StoreTransaction();
+    ~StoreTransaction();
+    StoreTransaction(const StoreTransaction &) = delete;
+    StoreTransaction &operator=(const StoreTransaction &) = delete;
+
+    bool isOpen() const { return connection_ != nullptr; }
+    // True once SQLite gave up the transaction after a failed write.
+    bool failed() const;
+    // Commits what was written and returns true; with `beginAgain` a new transaction starts on
+    // the same connection and the scope stays open (isOpen() says whether it could begin),
+    // otherwise the scope closes. Returns false, rolling back and closing the scope, when the
+    // scope is not open, has failed, or the commit did not succeed.
+    bool commit(bool beginAgain = false);
+    // Undoes what was written since the last commit; the scope closes.
+    void rollback();
+
+    sqlite3 *connection() const { return connection_; }
+
+private:
+    void close();
+
+    sqlite3 *connection_ = nullptr;
+};

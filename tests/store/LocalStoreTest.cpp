@@ -255,4 +255,71 @@ TEST(LocalStore, InvalidUtf8InStoreReadsAsReplacementCharacter) {
     EXPECT_EQ(QueryRows(Sql::Purpose::SelectAll, TableKind::purpose), (RowSet{{u"A\uFFFDB"_s}}));
 }
 
+TEST(StoreTransaction, WritesBecomeVisibleOnlyAtCommitAndAreUndoneWithoutIt) {
+    TempStore store;
+    store.exec("insert into purpose values('old');");
+    {
+        StoreTransaction scope;
+        ASSERT_TRUE(scope.isOpen());
+        EXPECT_EQ(ExecWrite("delete from purpose;", WriteOp::Delete, TableKind::purpose, {}), 0);
+        EXPECT_EQ(ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, "new"}}),
+                  0);
+        // The scope reads its own writes; another connection still sees the old table.
+        EXPECT_EQ(QueryRows(Sql::Purpose::SelectAll, TableKind::purpose), (RowSet{{"new"}}));
+        EXPECT_EQ(store.rows("select * from purpose;"), (QList<QStringList>{{"old"}}));
+        // No commit: leaving the scope rolls back.
+    }
+    EXPECT_EQ(QueryRows(Sql::Purpose::SelectAll, TableKind::purpose), (RowSet{{"old"}}));
+
+    StoreTransaction scope;
+    EXPECT_EQ(ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, "a"}}), 0);
+    ASSERT_TRUE(scope.commit(true));
+    EXPECT_TRUE(scope.isOpen());
+    EXPECT_EQ(ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, "b"}}), 0);
+    scope.rollback();
+    EXPECT_FALSE(scope.isOpen());
+    // After the scope, calls open the file themselves again.
+    EXPECT_EQ(store.rows("select * from purpose;"), (QList<QStringList>{{"old"}, {"a"}}));
+    EXPECT_EQ(ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, "c"}}), 0);
+    EXPECT_EQ(store.rows("select count(*) from purpose;"), (QList<QStringList>{{"3"}}));
+}
+
+TEST(StoreTransaction, FailedStatementKeepsEarlierWritesOfTheScope) {
+    TempStore store;
+    StoreTransaction scope;
+    ASSERT_TRUE(scope.isOpen());
+    EXPECT_EQ(ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, "a"}}), 0);
+    EXPECT_EQ(
+        ExecWrite("insert into nothing values(?);", WriteOp::Add, TableKind::purpose, {{0, "x"}}),
+        -1);
+    EXPECT_FALSE(scope.failed());
+    EXPECT_TRUE(scope.commit());
+    EXPECT_FALSE(scope.isOpen());
+    EXPECT_EQ(store.rows("select * from purpose;"), (QList<QStringList>{{"a"}}));
+}
+
+TEST(StoreTransaction, LockedStoreOpensNoScopeAndScopesDoNotNest) {
+    TempStore store;
+    {
+        StoreTransaction outer;
+        ASSERT_TRUE(outer.isOpen());
+        StoreTransaction inner;
+        EXPECT_FALSE(inner.isOpen());
+        EXPECT_FALSE(inner.commit());
+        EXPECT_TRUE(outer.isOpen());
+    }
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(store.file().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        StoreTransaction scope;
+        EXPECT_FALSE(scope.isOpen());
+        EXPECT_EQ(ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, "x"}}),
+                  -1);
+    }
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(store.rows("select * from purpose;").isEmpty());
+}
+
 } // namespace
