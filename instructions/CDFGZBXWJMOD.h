@@ -26,7 +26,7 @@ public:
 private:
     void fillNames(const QString &preferredName);
     void accountChosen();
-    void confirm();
+    void confirm() override;
     void closeEdit();
     QWidget *messageOwner();
 

@@ -25,7 +25,7 @@ private:
     void loadPayees();
     void accountChosen(int index);
     void nameChosen(int index);
-    void confirm();
+    void confirm() override;
 
     std::unique_ptr<Ui::CDFGZBXWJNEW> ui_;
     CheckAmountEdit *amount_;

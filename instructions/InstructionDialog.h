@@ -15,5 +15,7 @@ protected:
     // Call once the layout is set up: sizes the dialog from dialog units of its font, and makes
     // sure that no push button becomes the default one.
     void finishSetup(int widthUnits, int heightUnits);
+    // What the dialog's confirm button ("确定") does: its checks, messages and storing.
+    virtual void confirm() = 0;
     void keyPressEvent(QKeyEvent *event) override;
 };
