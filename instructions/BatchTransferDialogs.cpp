@@ -43,7 +43,7 @@ void SelectEqualEntry(QComboBox *list, const QString &text) {
     list->setCurrentIndex(found);
 }
 
-bool PickBank(QWidget *dialog, QString &bankNo, QString &bankName) {
+bool LookUpBank(QWidget *dialog, QString &bankNo, QString &bankName) {
     CBankFilterDlg lookup;
     if (RunModal(lookup) != QDialog::Accepted) {
         ShowMessage(dialog, u"联行号选择失败!"_s, Caption::empty());

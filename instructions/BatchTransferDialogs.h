@@ -23,4 +23,4 @@ void SelectEqualEntry(QComboBox *list, const QString &text);
 
 // Runs the bank directory lookup. On OK its bank number and name replace bankNo and bankName and
 // true is returned; otherwise "联行号选择失败!" is shown and nothing changes.
-bool PickBank(QWidget *dialog, QString &bankNo, QString &bankName);
+bool LookUpBank(QWidget *dialog, QString &bankNo, QString &bankName);

@@ -105,7 +105,7 @@ void CPLZZWJMOD::urgencyChosen() {
 }
 
 void CPLZZWJMOD::lookUpBank() {
-    if (PickBank(this, bankNo_, bankName_))
+    if (LookUpBank(this, bankNo_, bankName_))
         ui_->bankNameEdit->setText(bankName_);
 }
 

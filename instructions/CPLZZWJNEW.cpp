@@ -139,7 +139,7 @@ void CPLZZWJNEW::typeChosen() {
 }
 
 void CPLZZWJNEW::lookUpBank() {
-    if (PickBank(this, bankNo_, bankName_))
+    if (LookUpBank(this, bankNo_, bankName_))
         ui_->bankNameEdit->setText(bankName_);
 }
 

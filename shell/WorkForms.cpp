@@ -3,6 +3,7 @@
 #include "CDFGZBXWJ.h"
 #include "CFKZHWH.h"
 #include "CGZBXWH.h"
+#include "CPLZZWJ.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -39,6 +40,8 @@ QString WorkFormName(int formIndex) {
 
 QWidget *CreateWorkForm(int formIndex, QWidget *parent) {
     switch (formIndex) {
+    case 0:
+        return new CPLZZWJ(parent);
     case 1:
         return new CDFGZBXWJ(parent);
     case 2:

@@ -18,8 +18,6 @@ const QString kInPayee = u"621000000001"_s;
 const QString kOutPayeeNoBank = u"622800000002"_s;
 const QString kPayeeBankNo = u"102100000001"_s;
 const QString kPayeeBank = u"中国工商银行北京分行"_s;
-const QString kPickedBankNo = u"103100000002"_s;
-const QString kPickedBank = u"中国农业银行上海分行"_s;
 
 const QString kRange = u"金额范围为:0.01~100000000"_s;
 const QString kSpecial = u"输入中包含特殊字符,请更改输入正确值"_s;
@@ -128,7 +126,7 @@ TEST_F(BatchDialogs, EntryStoresInBankAndOutOfBankInstructionsWithTheirCodes) {
         w.payer->setCurrentIndex(0);
         w.payee->setCurrentIndex(1);
         EXPECT_EQ(w.bank->text(), QString());
-        answerBankLookup(ui, kPickedBankNo, kPickedBank);
+        answerBankLookup(ui);
         w.bankButton->click();
         EXPECT_EQ(w.bank->text(), kPickedBank);
         w.normal->click();
@@ -447,7 +445,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](EditWidgets &w, ScriptedToolkit &ui) {
                        w.outOfBank->click();
                        w.urgent->click();
-                       answerBankLookup(ui, kPickedBankNo, kPickedBank);
+                       answerBankLookup(ui);
                        w.bankButton->click();
                        EXPECT_EQ(w.bank->text(), kPickedBank);
                        // Back and forth: the field still shows the bank that will be stored.

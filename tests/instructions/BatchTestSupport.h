@@ -1,8 +1,9 @@
 // What the batch transfer tests share: a delivered store in a temporary folder with payers,
-// payees of both kinds and purposes put straight into it, a scripted toolkit, and the scripted
-// bank lookup.
+// payees of both kinds, purposes and a bank of the directory put straight into it, a scripted
+// toolkit, and the scripted bank lookup.
 #pragma once
 
+#include "BankLookupScript.h"
 #include "CPLZZWJ.h"
 #include "InstructionTestSupport.h"
 
@@ -10,11 +11,19 @@
 
 // The issuing bank's own clearing code of the test build (the default deployment setting).
 inline const QString kOwnBankCode = QStringLiteral("000000000000");
+// The bank that the scripted lookup picks (category 中国农业银行, city 上海市).
+inline const QString kPickedBankNo = QStringLiteral("103290099999");
+inline const QString kPickedBank = QStringLiteral("中国农业银行上海测试支行");
 
 class BatchTest : public testing::Test {
 protected:
     TempStore store;
     ScriptedToolkit ui;
+
+    BatchTest() {
+        store.exec(QStringLiteral("insert into UnionPayBankInf values('%1','103','2900','%2','');")
+                       .arg(kPickedBankNo, kPickedBank));
+    }
 
     void addPayer(const QString &acctno, const QString &acctname) {
         static int key = 0;
@@ -65,18 +74,12 @@ inline QRadioButton *radio(QWidget &parent, const char *name) {
     return child<QRadioButton>(parent, name);
 }
 
-// The next modal run is the bank lookup: it ends with OK and this bank, or with Cancel.
-inline void answerBankLookup(ScriptedToolkit &ui, const QString &bankNo, const QString &bankName) {
-    ui.answerModal([bankNo, bankName](QDialog &dialog) {
-        EXPECT_STREQ(dialog.metaObject()->className(), "CBankFilterDlg");
-        dialog.setProperty("interimBankNo", bankNo);
-        dialog.setProperty("interimBankName", bankName);
-        return int(QDialog::Accepted);
-    });
+// The next modal run is the bank lookup: the clerk picks kPickedBank (a bank of the test's own
+// in the directory), or leaves with "退出".
+inline void answerBankLookup(ScriptedToolkit &ui) {
+    ui.answerModal(PickBank(QStringLiteral("中国农业银行"), QStringLiteral("上海市"),
+                            QStringLiteral("上海市"), 0, QStringLiteral("测试支行")));
 }
 inline void cancelBankLookup(ScriptedToolkit &ui) {
-    ui.answerModal([](QDialog &dialog) {
-        EXPECT_STREQ(dialog.metaObject()->className(), "CBankFilterDlg");
-        return int(QDialog::Rejected);
-    });
+    ui.answerModal(CancelBankLookup());
 }

@@ -165,7 +165,7 @@ TEST_F(BatchUpload, WholeRoadFromEntryToUploadFileAndBack) {
         enter(1, 0, u"2000"_s, u"二月"_s);
         button(d, "okButton")->click();
         enter(1, 1, u"0.3"_s, u"三月"_s);
-        answerBankLookup(ui, u"103100000002"_s, u"中国农业银行上海分行"_s);
+        answerBankLookup(ui);
         button(d, "bankButton")->click();
         radio(d, "normalRadio")->click();
         button(d, "okButton")->click();
@@ -192,9 +192,8 @@ TEST_F(BatchUpload, WholeRoadFromEntryToUploadFileAndBack) {
     const QList<QStringList> kept = {
         {u"110000000001"_s, u"甲公司"_s, u"621000000001"_s, u"张三"_s, u"TOLVA"_s, kOwnBankCode,
          u"1"_s, u"CNY"_s, u"1000.50"_s, u"0"_s, u"0"_s, u"0"_s, u"货款"_s, u"一月"_s},
-        {u"220000000002"_s, u"乙公司"_s, u"622800000002"_s, u"王五"_s, u"中国农业银行上海分行"_s,
-         u"103100000002"_s, u"0"_s, u"CNY"_s, u"0.70"_s, u"0"_s, u"0"_s, u"0"_s, u"工资"_s,
-         u"三月"_s}};
+        {u"220000000002"_s, u"乙公司"_s, u"622800000002"_s, u"王五"_s, kPickedBank, kPickedBankNo,
+         u"0"_s, u"CNY"_s, u"0.70"_s, u"0"_s, u"0"_s, u"0"_s, u"工资"_s, u"三月"_s}};
     EXPECT_EQ(instructions(), kept);
     const QStringList oldKeys = keys();
 
