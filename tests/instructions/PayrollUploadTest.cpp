@@ -278,6 +278,10 @@ struct RefusedImport {
     QList<QStringList> stored; // what the table holds afterwards
 };
 
+void PrintTo(const RefusedImport &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class PayrollImportRefusal : public PayrollUpload,
                              public testing::WithParamInterface<RefusedImport> {};
 
