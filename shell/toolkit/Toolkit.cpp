@@ -4,10 +4,12 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -146,6 +148,22 @@ void RunGuarded(QWidget *owner, const std::function<void()> &action) {
     } catch (...) {
         // Nothing may cross the event loop, not even a failure to show the failure.
     }
+}
+
+bool ConfirmOnEnter(QDialog *dialog, QKeyEvent *event, const std::function<void()> &confirm) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (!enter || modifiers != Qt::NoModifier)
+        return false;
+    event->accept();
+    // A clerk who moved the focus to a button ("关闭" too) means that button.
+    if (auto *button = qobject_cast<QPushButton *>(dialog->focusWidget());
+        button && button->isEnabled() && button->window() == dialog) {
+        button->click();
+        return true;
+    }
+    RunGuarded(dialog, confirm);
+    return true;
 }
 
 DialogUnits::DialogUnits(const QFont &font) {

@@ -9,6 +9,7 @@
 
 class QDialog;
 class QFont;
+class QKeyEvent;
 class QPainter;
 class QPixmap;
 class QWidget;
@@ -88,6 +89,14 @@ void RunGuarded(QWidget *owner, const std::function<void()> &action);
 template <typename F> auto Guarded(QWidget *owner, F action) {
     return [owner, action](auto &&...) { RunGuarded(owner, action); };
 }
+
+// The Enter key of a dialog without a default button, for the dialog's keyPressEvent. Enter (or
+// the keypad's Enter) without other modifiers presses the push button that has the focus, and
+// anywhere else runs `confirm`, what the dialog's confirm button does, inside the action guard.
+// Only keys that the focused child left alone reach the dialog: a line edit or a closed drop-down
+// list passes Enter on, an open drop-down list takes it to pick its entry. Returns false for any
+// other key, which the dialog then handles as usual (Escape: Cancel).
+bool ConfirmOnEnter(QDialog *dialog, QKeyEvent *event, const std::function<void()> &confirm);
 
 // Dialog units of a dialog's font, as the layouts give positions and sizes: a horizontal unit is
 // a quarter of the font's average character width, a vertical unit an eighth of its height.

@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -157,6 +158,7 @@ TEST_F(MainWindow, WindowStaysAtItsPlaceAndSize) {
 }
 
 TEST_F(MainWindow, DividersArePaintedInTwoTonesAndCannotBeMoved) {
+    DeliverPosted(); // the window's layout settles in its frame
     auto *splitter = qobject_cast<CMySplitter *>(frame_.centralWidget());
     ASSERT_NE(splitter, nullptr);
     const QRect navigation = frame_.navigationView()->geometry();
@@ -171,10 +173,19 @@ TEST_F(MainWindow, DividersArePaintedInTwoTonesAndCannotBeMoved) {
     EXPECT_EQ(image.pixel(104, 200), purple);
 
     EXPECT_EQ(splitter->cursor().shape(), Qt::ArrowCursor);
-    QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(103, 200));
-    QTest::mouseMove(splitter, QPoint(200, 200));
-    QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(200, 200));
-    EXPECT_EQ(frame_.navigationView()->geometry(), navigation);
+    // Pressed and dragged through the window, as the mouse does it, so that whatever widget lies
+    // under a divider gets the drag: neither divider moves, and neither pane.
+    const QRect workPane = work()->geometry();
+    QWindow *window = frame_.windowHandle();
+    const QList<QPair<QPoint, QPoint>> drags = {{{103, 200}, {200, 200}}, {{300, 3}, {300, 100}}};
+    for (const auto &[from, to] : drags) {
+        QTest::mousePress(window, Qt::LeftButton, {}, splitter->mapTo(&frame_, from));
+        QTest::mouseMove(window, splitter->mapTo(&frame_, (from + to) / 2));
+        QTest::mouseMove(window, splitter->mapTo(&frame_, to));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, splitter->mapTo(&frame_, to));
+        EXPECT_EQ(frame_.navigationView()->geometry(), navigation);
+        EXPECT_EQ(work()->geometry(), workPane);
+    }
 }
 
 TEST(AppMenu, AboutBoxShowsProductAndVersion) {
