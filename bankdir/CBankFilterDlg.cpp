@@ -7,6 +7,7 @@
 #include "ui_CBankFilterDlg.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,7 +22,8 @@ namespace {
 constexpr int kNumberColumn = 0;
 constexpr int kBankNoColumn = 1;
 constexpr int kBankNameColumn = 2;
-constexpr int kColumnWidths[] = {50, 100, 500};
+constexpr int kNumberWidth = 50;
+constexpr int kBankNoWidth = 100;
 // Room beside a header's or cell's text, in pixels.
 constexpr int kCellMargin = 12;
 
@@ -93,22 +95,15 @@ void CBankFilterDlg::setUpList() {
     header->setSectionsMovable(true);
     header->setHighlightSections(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (int column = 0; column < list->columnCount(); ++column)
-        list->setColumnWidth(column, kColumnWidths[column]);
+    list->setColumnWidth(kNumberColumn, kNumberWidth);
     // A clearing number has twelve digits: never cut them in a wide dialog font.
     list->setColumnWidth(
         kBankNoColumn,
-        std::max(kColumnWidths[kBankNoColumn],
+        std::max(kBankNoWidth,
                  list->fontMetrics().horizontalAdvance(u"000000000000"_s) + kCellMargin));
-    // The name column fills the rest of the list, and never gets narrower than its header.
-    header->setStretchLastSection(true);
-    int widestHeader = 0;
-    for (int column = 0; column < list->columnCount(); ++column) {
-        if (const QTableWidgetItem *item = list->horizontalHeaderItem(column))
-            widestHeader =
-                std::max(widestHeader, header->fontMetrics().horizontalAdvance(item->text()));
-    }
-    header->setMinimumSectionSize(widestHeader + kCellMargin);
+    // The name column fills the rest of the list, also when a scroll bar comes or goes.
+    list->viewport()->installEventFilter(this);
+    fitNameColumn();
 
     QPalette palette = list->palette();
     palette.setColor(QPalette::Base, Qt::white);
@@ -118,6 +113,28 @@ void CBankFilterDlg::setUpList() {
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     list->setPalette(palette);
+}
+
+// The name column takes the width that the other columns leave, but never less than its header
+// needs. Its width stays where the clerk drags it.
+void CBankFilterDlg::fitNameColumn() {
+    QTableWidget *list = ui_->resultList;
+    const QHeaderView *header = list->horizontalHeader();
+    int others = 0;
+    for (int column = 0; column < list->columnCount(); ++column) {
+        if (column != kBankNameColumn)
+            others += header->sectionSize(column);
+    }
+    const QTableWidgetItem *title = list->horizontalHeaderItem(kBankNameColumn);
+    const int least =
+        header->fontMetrics().horizontalAdvance(title ? title->text() : QString()) + kCellMargin;
+    list->setColumnWidth(kBankNameColumn, std::max(least, list->viewport()->width() - others));
+}
+
+bool CBankFilterDlg::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == ui_->resultList->viewport() && event->type() == QEvent::Resize)
+        fitNameColumn();
+    return QDialog::eventFilter(watched, event);
 }
 
 void CBankFilterDlg::loadReferenceTables() {

@@ -34,8 +34,12 @@ public:
     QString SelectedBankNo() const;
     QString SelectedBankName() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void setUpList();
+    void fitNameColumn();
     void loadReferenceTables();
     void categoryChosen(int index);
     void provinceChosen(int index);

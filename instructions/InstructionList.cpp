@@ -62,13 +62,15 @@ void InstructionList::setUpList(const ListSetup &setup) {
     QHeaderView *header = list_->horizontalHeader();
     header->setSectionsMovable(true);
     header->setHighlightSections(false);
+    QList<int> widths;
     for (int c = 0; c < setup.columns.size(); ++c) {
-        list_->setColumnWidth(c, setup.columns[c].width);
+        widths.append(setup.columns[c].width);
         if (QTableWidgetItem *item = list_->horizontalHeaderItem(c))
             item->setTextAlignment(setup.columns[c].alignment | Qt::AlignVCenter);
     }
-    // The last column fills the rest of the list, and never gets narrower than its header.
-    header->setStretchLastSection(true);
+    // The widths grow with this font; the last column fills the rest of the list, and never
+    // gets narrower than its header.
+    SetListColumnWidths(list_, widths);
     header->setMinimumSectionSize(header->fontMetrics().horizontalAdvance(u"序号"_s) + 12);
     QPalette palette = list_->palette();
     palette.setColor(QPalette::Base, Qt::white);
@@ -160,9 +162,10 @@ void InstructionList::selectionChanged() {
     newButton_->setEnabled(true);
     uploadButton_->setEnabled(true);
     importButton_->setEnabled(true);
-    deleteButton_->setEnabled(any);
-    modifyButton_->setEnabled(any);
-    deleteAllButton_->setEnabled(any || !setup_.deleteAllNeedsSelection);
+    // A focused button that goes disabled hands the focus to the list, not to the next button.
+    SetEnabledKeepingFocus(deleteButton_, any, list_);
+    SetEnabledKeepingFocus(modifyButton_, any, list_);
+    SetEnabledKeepingFocus(deleteAllButton_, any || !setup_.deleteAllNeedsSelection, list_);
 }
 
 // --- Messages ---------------------------------------------------------------------------------

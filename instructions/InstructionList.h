@@ -45,7 +45,7 @@ protected:
     // --- Set-up -------------------------------------------------------------------------------
 
     struct ListColumn {
-        int width; // pixels
+        int width; // pixels of the original dialog font (see SetListColumnWidths)
         Qt::Alignment alignment;
     };
     struct ListSetup {

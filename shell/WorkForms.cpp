@@ -3,7 +3,9 @@
 #include "CDFGZBXWJ.h"
 #include "CFKZHWH.h"
 #include "CGZBXWH.h"
+#include "CHKYTWH.h"
 #include "CPLZZWJ.h"
+#include "CSKZHWH.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -46,8 +48,12 @@ QWidget *CreateWorkForm(int formIndex, QWidget *parent) {
         return new CDFGZBXWJ(parent);
     case 2:
         return new CFKZHWH(parent);
+    case 3:
+        return new CSKZHWH(parent);
     case 4:
         return new CGZBXWH(parent);
+    case 5:
+        return new CHKYTWH(parent);
     default:
         return placeholderPage(formIndex, parent);
     }

@@ -8,6 +8,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -134,6 +135,13 @@ TEST_F(BankLookup, ChoosingACitySearchesTheDeliveredDirectoryNumberedFromOne) {
     for (int i = 0; i < banks.size(); ++i)
         expected.append(QStringList{QString::number(i + 1)} + banks[i]);
     EXPECT_EQ(w.rows(), expected);
+    // The name column fills the rest of the list, beside its scroll bar.
+    QCoreApplication::processEvents();
+    const QHeaderView *header = w.list->horizontalHeader();
+    EXPECT_TRUE(w.list->verticalScrollBar()->isVisible());
+    EXPECT_EQ(header->sectionSize(0), 50);
+    EXPECT_GE(header->sectionSize(1), w.list->fontMetrics().horizontalAdvance(banks[0][0]));
+    EXPECT_EQ(header->length(), w.list->viewport()->width());
 
     // Another province lists its own cities in load order and leaves the result alone.
     ChooseEntry(w.province, kHebei);
@@ -327,8 +335,11 @@ TEST_F(BankLookup, TheLastSelectedRowIsTheResultAndOkFollowsTheSelection) {
     EXPECT_EQ(w.dialog.SelectedBankNo(), u"102100000001"_s);
     EXPECT_EQ(w.dialog.SelectedBankName(), u"工行北京望京支行"_s);
 
-    // Header drag and drop moves columns on screen only: the result is still number and name.
+    // Header drag and drop moves columns on screen only: the name keeps its width, and the
+    // result is still number and name.
+    const int nameWidth = w.list->horizontalHeader()->sectionSize(2);
     w.list->horizontalHeader()->moveSection(2, 0);
+    EXPECT_EQ(w.list->horizontalHeader()->sectionSize(2), nameWidth);
     w.clickRow(2);
     EXPECT_EQ(w.dialog.SelectedBankNo(), u"102100000003"_s);
     EXPECT_EQ(w.dialog.SelectedBankName(), u"工行北京中关村分理处"_s);
