@@ -1,6 +1,8 @@
 #include "BatchTestSupport.h"
 #include "CPLZZWJMOD.h"
 
+#include <QAbstractItemView>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -579,3 +581,60 @@ TEST_F(BatchDialogs, CloseEscapeAndTheCloseBoxChangeNothing) {
 }
 
 } // namespace
+
+// Enter does what "确定" does: the same checks, messages and storing. An Enter that selects in
+// an open drop-down list only selects.
+TEST_F(BatchDialogs, EnterConfirmsTheEntryUnlessADropDownTakesIt) {
+    CPLZZWJ form;
+    ui.answerModal([&](QDialog &dialog) {
+        EntryWidgets w(dialog);
+        w.payer->setCurrentIndex(0);
+        w.payee->setCurrentIndex(1);
+        QTest::keyClicks(w.amount, u"5"_s);
+        w.remark->setText(u"货款"_s);
+
+        w.purpose->showPopup();
+        w.purpose->view()->setCurrentIndex(w.purpose->model()->index(2, 0));
+        QTest::keyClick(w.purpose->view(), Qt::Key_Return);
+        EXPECT_EQ(w.purpose->currentIndex(), 2);
+        EXPECT_TRUE(ui.messages().isEmpty());
+        EXPECT_TRUE(instructions().isEmpty());
+
+        w.purpose->setCurrentIndex(-1);
+        ui.answerMessage();
+        QTest::keyClick(w.remark, Qt::Key_Return);
+        EXPECT_EQ(ui.messages(), QStringList{u"用途信息不能为空"_s});
+        EXPECT_TRUE(dialog.isVisible());
+
+        w.purpose->setCurrentIndex(2);
+        QTest::keyClick(w.remark, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(w.remark->text(), QString());
+        return int(QDialog::Rejected);
+    });
+    button(form, "newButton")->click();
+    ASSERT_EQ(instructions().size(), 1);
+    EXPECT_EQ(instructions()[0].mid(0, 4),
+              (QStringList{kOtherPayer, u"乙公司"_s, kInPayee, u"张三"_s}));
+    EXPECT_EQ(listRows(form).size(), 1);
+}
+
+TEST_F(BatchDialogs, EnterConfirmsTheChange) {
+    addInstruction(outOfBankInstruction());
+    CPLZZWJ form;
+    for (const QString &amount : {u"0"_s, u"15"_s}) {
+        selectRow(form, 0);
+        ui.answerModal([&](QDialog &d) {
+            typeInto(child<QLineEdit>(d, "amountEdit"), amount);
+            QTest::keyClick(child<QLineEdit>(d, "remarkEdit"), Qt::Key_Return);
+            EXPECT_FALSE(d.isVisible());
+            return d.result();
+        });
+        if (amount == u"0"_s)
+            ui.answerMessage();
+        button(form, "modifyButton")->click();
+    }
+    EXPECT_EQ(ui.messages(), QStringList{kRange});
+    EXPECT_EQ(instructions().value(0).value(8), u"15.00"_s);
+    EXPECT_EQ(listRows(form).value(0).value(9), u"15.00"_s);
+}
