@@ -242,7 +242,13 @@ TEST(WorkFormLists, NineteenDigitAccountShowsWholeAndEmptyListsDoNotScroll) {
     frame.show();
     ForEachList(frame, [](int, QTableWidget &list) {
         EXPECT_EQ(list.rowCount(), 0);
-        EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
+        // The last column takes the rest of the list. Where the other columns alone are wider
+        // than the list (the twelve columns of the batch transfers), the headers stay within
+        // reach by scrolling.
+        int others = 0;
+        for (int column = 0; column + 1 < list.columnCount(); ++column)
+            others += list.columnWidth(column);
+        EXPECT_EQ(list.horizontalScrollBar()->isVisible(), others > list.viewport()->width());
     });
 }
 
