@@ -4,6 +4,7 @@
 #include "CFKZHWH.h"
 #include "CGZBXWH.h"
 #include "CHKYTWH.h"
+#include "CPLZZWJ.h"
 #include "CSKZHWH.h"
 
 #include <QLabel>
@@ -41,6 +42,8 @@ QString WorkFormName(int formIndex) {
 
 QWidget *CreateWorkForm(int formIndex, QWidget *parent) {
     switch (formIndex) {
+    case 0:
+        return new CPLZZWJ(parent);
     case 1:
         return new CDFGZBXWJ(parent);
     case 2:

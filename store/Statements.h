@@ -84,6 +84,8 @@ inline constexpr char Update[] =
     "REV_TYPE=?,CURRENCY=?,AMOUNT=?,URGENT=?,FLAG1=?,FLAG2=?,PURPOSE=?,REMARK=? where SERSEQ_NO=?";
 inline constexpr char DeleteByKey[] = "delete from BatchTransferFile where serseq_no=?;";
 inline constexpr char DeleteAll[] = "delete from BatchTransferFile;";
+// One instruction by its key, read back by the edit dialog.
+inline constexpr char SelectByKey[] = "select * from BatchTransferFile where SERSEQ_NO=?;";
 } // namespace BatchTransferFile
 
 namespace UnionPayBankInf {

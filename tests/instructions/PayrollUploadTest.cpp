@@ -6,24 +6,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kTestDir = QStringLiteral(TOLVA_INSTRUCTIONS_TEST_DIR);
 const QString kImportQuestion =
     u"文件导入时原有数据将被全部清空，请先用\"生成上传文件\"功能保存，请确认是否要继续?"_s;
 const QString kRange = u"金额范围为:0.01~100000000"_s;
-
-QByteArray runPython(const QString &script, const QStringList &arguments) {
-    QProcess python;
-    python.start(u"/usr/bin/python3"_s, QStringList{kTestDir + u'/' + script} + arguments);
-    EXPECT_TRUE(python.waitForFinished(60000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return python.readAllStandardOutput();
-}
 
 // The first sheet of an .xls as an independent reader sees it.
 struct ReadBack {

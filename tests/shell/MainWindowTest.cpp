@@ -66,7 +66,7 @@ TEST_F(MainWindow, OpensOnTheWelcomePageWithEveryButtonEnabled) {
     EXPECT_EQ(shownPage(), -1);
     EXPECT_EQ(buttonStates(), u"111111"_s);
     // The forms that are part of the program, and titled pages for those still to come.
-    const char *const forms[kFormCount] = {nullptr,   "CDFGZBXWJ", "CFKZHWH",
+    const char *const forms[kFormCount] = {"CPLZZWJ", "CDFGZBXWJ", "CFKZHWH",
                                            "CSKZHWH", "CGZBXWH",   "CHKYTWH"};
     for (int i = 0; i < kFormCount; ++i) {
         EXPECT_EQ(panel()->button(i)->size(), QSize(68, 74));
@@ -242,7 +242,13 @@ TEST(WorkFormLists, NineteenDigitAccountShowsWholeAndEmptyListsDoNotScroll) {
     frame.show();
     ForEachList(frame, [](int, QTableWidget &list) {
         EXPECT_EQ(list.rowCount(), 0);
-        EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
+        // The last column takes the rest of the list. Where the other columns alone are wider
+        // than the list (the twelve columns of the batch transfers), the headers stay within
+        // reach by scrolling.
+        int others = 0;
+        for (int column = 0; column + 1 < list.columnCount(); ++column)
+            others += list.columnWidth(column);
+        EXPECT_EQ(list.horizontalScrollBar()->isVisible(), others > list.viewport()->width());
     });
 }
 
