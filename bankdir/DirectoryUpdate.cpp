@@ -366,8 +366,8 @@ private:
         clearPending();
         {
             StoreTransaction again;
-            int added = 0;
-            int updated = 0;
+            qint64 added = 0;
+            qint64 updated = 0;
             bool written = again.isOpen();
             for (qsizetype i = 0; written && i < lines.size(); ++i) {
                 bool isNew = false;
@@ -402,8 +402,8 @@ private:
     std::unique_ptr<StoreTransaction> scope_;
     // The lines written since the last commit.
     QList<PendingLine> pending_;
-    int pendingAdded_ = 0;
-    int pendingUpdated_ = 0;
+    qint64 pendingAdded_ = 0;
+    qint64 pendingUpdated_ = 0;
     qsizetype pendingChars_ = 0;
     DirectoryUpdateOutcome outcome_;
 };

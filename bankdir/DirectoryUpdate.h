@@ -61,8 +61,8 @@ enum class DirectoryStop {
 };
 
 struct DirectoryUpdateOutcome {
-    int added = 0;   // banks added (lines stored as new banks)
-    int updated = 0; // banks updated (lines stored over an existing bank)
+    qint64 added = 0;   // banks added (lines stored as new banks)
+    qint64 updated = 0; // banks updated (lines stored over an existing bank)
     DirectoryStop stop = DirectoryStop::None;
     qint64 stopLine = 0; // the 1-based number of the line that stopped the update
 

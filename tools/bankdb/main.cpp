@@ -104,7 +104,8 @@ int directoryUpdate(const QStringList &args) {
         std::fprintf(stderr, "bankdb: cannot open %s\n", qPrintable(file));
         return 1;
     }
-    std::printf("added=%d updated=%d\n", outcome.added, outcome.updated);
+    std::printf("added=%lld updated=%lld\n", static_cast<long long>(outcome.added),
+                static_cast<long long>(outcome.updated));
     if (!outcome.stopped())
         return 0;
     std::printf("stopped=%lld reason=%s\n", static_cast<long long>(outcome.stopLine),
