@@ -1,195 +1,175 @@
-// The bank directory update on a directory of the real size: 150,000 lines, half of them banks
-// that the database already holds (updates), half new ones (inserts), in mixed order, CP936.
-//
-// Side by side in one run:
-//   DirectoryUpdate            the update as the program runs it (file read, decoded, split,
-//                              written through the store in batches)
-//   OneTransaction/Prepared... the same upserts (existence query, then update or insert) in one
-//                              plain SQLite transaction on one connection, from fields already
-//                              split and in UTF-8: statements prepared per line as UpsertBank does,
-//                              and prepared once and reused (the least plain SQLite can do)
-// Each iteration starts from a fresh copy of the same database.
+// The bank lookup on a national-size directory: 150,000 banks over the delivered categories and
+// cities, of which 2,000 (more than any real category has in one city) are ICBC branches in
+// Beijing. Measured: the search statement as the dialog runs it (open, query, close), with and
+// without a keyword, and the whole city choice in the dialog (search and result list); each on
+// the directory stored in bank-number order (as a directory file lists it) and in no order.
+#include "CBankFilterDlg.h"
 #include "DeliveredDatabase.h"
-#include "DirectoryUpdate.h"
 #include "LocalStore.h"
 #include "Statements.h"
-#include "TextConversion.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
-#include <QFile>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <random>
 #include <sqlite3.h>
-#include <stdexcept>
+#include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kLines = 150000;
+constexpr int kBanks = 150000;
+constexpr int kBusiest = 2000; // ICBC (102) in Beijing (1000)
 
-struct Fields {
-    QByteArray bankNo, bankType, cityCode, bankName, sit;
-};
-
-class Fixture {
-public:
-    Fixture() {
-        if (!dir_.isValid())
-            throw std::runtime_error("no temporary folder");
-        QDir::setCurrent(dir_.path());
-        template_ = dir_.filePath(QStringLiteral("template.db"));
-        file_ = dir_.filePath(QStringLiteral("directory.txt"));
-        if (!CreateDeliveredDatabase(template_, true).ok)
-            throw std::runtime_error("cannot create the database");
-
-        // Line i names bank 9xxxxxxxxxx(i); the even ones are already in the database.
-        QByteArray text;
-        text.reserve(kLines * 80);
-        for (int i = 0; i < kLines; ++i) {
-            // A fixed scramble of the order, so updates and inserts alternate unevenly.
-            const int n = static_cast<int>((static_cast<qint64>(i) * 7919) % kLines);
-            Fields f{QByteArray::number(900000000000LL + n), QByteArray::number(102 + n % 90),
-                     QByteArray::number(1000 + n % 2000),
-                     WideToUtf8(QStringLiteral("云杉银行股份有限公司第%1号支行").arg(n)),
-                     QByteArray()};
-            fields_.push_back(f);
-            text += f.bankNo + ',' + f.bankType + ',' + f.cityCode + ',' +
-                    WideToAnsi(QString::fromUtf8(f.bankName)) + ",\r\n";
-        }
-        QFile out(file_);
-        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
-            throw std::runtime_error("cannot write the directory file");
-        out.close();
-
-        sqlite3 *db = nullptr;
-        sqlite3_open(template_.toUtf8().constData(), &db);
-        sqlite3_exec(db, "begin;", nullptr, nullptr, nullptr);
-        sqlite3_stmt *insert = nullptr;
-        sqlite3_prepare_v2(db, Sql::UnionPayBankInf::Insert, -1, &insert, nullptr);
-        for (int n = 0; n < kLines; n += 2) {
-            const QByteArray no = QByteArray::number(900000000000LL + n);
-            sqlite3_bind_text(insert, 1, no.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 2, "999", -1, SQLITE_STATIC);
-            sqlite3_bind_text(insert, 3, "0000", -1, SQLITE_STATIC);
-            sqlite3_bind_text(insert, 4, "old", -1, SQLITE_STATIC);
-            sqlite3_bind_text(insert, 5, "", -1, SQLITE_STATIC);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    }
-
-    // A fresh BankDB.db in the working folder.
-    void freshStore() const {
-        QFile::remove(QStringLiteral("BankDB.db"));
-        if (!QFile::copy(template_, QStringLiteral("BankDB.db")))
-            throw std::runtime_error("cannot copy the database");
-    }
-
-    const QString &file() const { return file_; }
-    const std::vector<Fields> &fields() const { return fields_; }
-
-private:
-    QTemporaryDir dir_;
-    QString template_;
-    QString file_;
-    std::vector<Fields> fields_;
-};
-
-Fixture &fixture() {
-    static Fixture f;
-    return f;
+// A choice of the clerk in a drop-down list.
+void Choose(QComboBox *combo, const QString &text) {
+    const int index = combo->findText(text);
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
 }
 
-void bindAll(sqlite3_stmt *stmt, std::initializer_list<const QByteArray *> values) {
-    int parameter = 1;
-    for (const QByteArray *value : values)
-        sqlite3_bind_text(stmt, parameter++, value->constData(), static_cast<int>(value->size()),
-                          SQLITE_TRANSIENT);
+QStringList Column(sqlite3 *db, const char *sql) {
+    QStringList values;
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    while (stmt && sqlite3_step(stmt) == SQLITE_ROW)
+        values.append(
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))));
+    sqlite3_finalize(stmt);
+    return values;
 }
 
-// The same upserts as UpsertBank, in one transaction on one connection. With `reuse` the three
-// statements are prepared once; without, each line prepares its own, as UpsertBank does.
-void plainOneTransaction(bool reuse) {
+struct Bank {
+    QByteArray no, type, city, name;
+};
+
+// A national-size directory. A clearing number begins with the category and city codes, so a
+// directory listed by bank number keeps the banks of one category and city together.
+std::vector<Bank> NationalDirectory(const QStringList &types, const QStringList &cities) {
+    const QStringList kinds{u"支行"_s, u"分行"_s, u"营业部"_s, u"分理处"_s, u"储蓄所"_s};
+    std::mt19937 random(404);
+    std::vector<Bank> banks;
+    banks.reserve(kBanks);
+    for (int i = 0; i < kBanks; ++i) {
+        QString type, city;
+        if (i % (kBanks / kBusiest) == 0) {
+            type = u"102"_s;
+            city = u"1000"_s;
+        } else {
+            // Most branches belong to a handful of large banks.
+            type = random() % 2 ? types[int(random() % 6)] : types[int(random() % types.size())];
+            city = cities[int(random() % cities.size())];
+            if (type == u"102"_s && city == u"1000"_s)
+                city = u"1100"_s;
+        }
+        const QString name =
+            u"银行股份有限公司第%1"_s.arg(i) + kinds[(i / (kBanks / kBusiest)) % kinds.size()];
+        banks.push_back({(type + city + QString::number(i).rightJustified(6, u'0')).toUtf8(),
+                         type.toUtf8(), city.toUtf8(), name.toUtf8()});
+    }
+    std::sort(banks.begin(), banks.end(), [](const Bank &a, const Bank &b) { return a.no < b.no; });
+    return banks;
+}
+
+// A delivered store in `folder` holding the directory in the given order.
+bool MakeStore(const QString &folder, bool scattered) {
+    QDir().mkpath(folder);
+    QDir::setCurrent(folder);
+    const DeliveryResult delivered = CreateDeliveredDatabase(u"BankDB.db"_s, true);
+    if (!delivered.ok) {
+        std::fprintf(stderr, "bench: %s\n", qPrintable(delivered.error));
+        return false;
+    }
     sqlite3 *db = nullptr;
-    sqlite3_open(kStoreFileName, &db);
-    sqlite3_exec(db, "begin;", nullptr, nullptr, nullptr);
-    sqlite3_stmt *kept[3] = {nullptr, nullptr, nullptr};
-    const char *texts[3] = {Sql::UnionPayBankInf::SelectByBankNo, Sql::UnionPayBankInf::Update,
-                            Sql::UnionPayBankInf::Insert};
-    auto statement = [&](int which) {
-        if (!kept[which])
-            sqlite3_prepare_v2(db, texts[which], -1, &kept[which], nullptr);
-        return kept[which];
-    };
-    auto done = [&](int which) {
-        if (reuse) {
-            sqlite3_reset(kept[which]);
-        } else {
-            sqlite3_finalize(kept[which]);
-            kept[which] = nullptr;
-        }
-    };
-    for (const Fields &f : fixture().fields()) {
-        sqlite3_stmt *exists = statement(0);
-        bindAll(exists, {&f.bankNo});
-        const bool found = sqlite3_step(exists) == SQLITE_ROW;
-        done(0);
-        if (found) {
-            sqlite3_stmt *update = statement(1);
-            bindAll(update, {&f.bankType, &f.cityCode, &f.bankName, &f.sit, &f.bankNo});
-            sqlite3_step(update);
-            done(1);
-        } else {
-            sqlite3_stmt *insert = statement(2);
-            bindAll(insert, {&f.bankNo, &f.bankType, &f.cityCode, &f.bankName, &f.sit});
-            sqlite3_step(insert);
-            done(2);
-        }
+    if (sqlite3_open("BankDB.db", &db) != SQLITE_OK)
+        return false;
+    std::vector<Bank> banks = NationalDirectory(Column(db, "select code from BankType;"),
+                                                Column(db, "select code from CityInfo;"));
+    if (scattered)
+        std::shuffle(banks.begin(), banks.end(), std::mt19937(7));
+    sqlite3_exec(db, "begin; delete from UnionPayBankInf;", nullptr, nullptr, nullptr);
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db, Sql::UnionPayBankInf::Insert, -1, &insert, nullptr);
+    for (const Bank &bank : banks) {
+        for (const auto &[p, value] : {std::pair{1, &bank.no}, std::pair{2, &bank.type},
+                                       std::pair{3, &bank.city}, std::pair{4, &bank.name}})
+            sqlite3_bind_text(insert, p, value->constData(), int(value->size()), SQLITE_STATIC);
+        sqlite3_bind_text(insert, 5, "", 0, SQLITE_STATIC);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
     }
-    for (sqlite3_stmt *stmt : kept)
-        sqlite3_finalize(stmt);
-    sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr);
+    sqlite3_finalize(insert);
+    const bool ok = sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
+    return ok;
 }
 
-void DirectoryUpdate(benchmark::State &state) {
+QString storeFolder[2]; // 0: directory in bank-number order, 1: in no order
+
+// First argument: 0 no keyword (all 2,000 banks), 1 "支行" (a fifth of them). Second: 0 the
+// directory stored in bank-number order, 1 in no order.
+void LookupSearchStatement(benchmark::State &state) {
+    const bool keyword = state.range(0) != 0;
+    QDir::setCurrent(storeFolder[state.range(1)]);
+    qsizetype found = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        fixture().freshStore();
-        state.ResumeTiming();
-        const DirectoryUpdateOutcome outcome = UpdateDirectoryFile(fixture().file());
-        if (outcome.stopped() || outcome.added != kLines / 2 || outcome.updated != kLines / 2)
-            state.SkipWithError("the update did not store every line");
+        const RowSet banks =
+            keyword ? QueryRows(Sql::UnionPayBankInf::SelectByTypeCityAndName, TableKind::BankType,
+                                {u"102"_s, u"1000"_s, u"%支行%"_s})
+                    : QueryRows(Sql::UnionPayBankInf::SelectByTypeAndCity, TableKind::BankType,
+                                {u"102"_s, u"1000"_s});
+        found = banks.size();
+        benchmark::DoNotOptimize(found);
     }
-    state.SetItemsProcessed(state.iterations() * kLines);
+    state.counters["banks"] = double(found);
 }
+BENCHMARK(LookupSearchStatement)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"keyword", "scattered"})
+    ->Unit(benchmark::kMillisecond);
 
-void OneTransactionPreparedPerLine(benchmark::State &state) {
+// The clerk chooses the city: the search and the filled result list.
+void LookupCityChoiceInTheDialog(benchmark::State &state) {
+    QDir::setCurrent(storeFolder[state.range(1)]);
+    CBankFilterDlg dialog;
+    dialog.show();
+    Choose(dialog.findChild<QComboBox *>(u"categoryCombo"_s), u"中国工商银行"_s);
+    Choose(dialog.findChild<QComboBox *>(u"provinceCombo"_s), u"北京市"_s);
+    dialog.findChild<QLineEdit *>(u"keywordEdit"_s)
+        ->setText(state.range(0) ? u"支行"_s : QString());
+    auto *city = dialog.findChild<QComboBox *>(u"cityCombo"_s);
     for (auto _ : state) {
-        state.PauseTiming();
-        fixture().freshStore();
-        state.ResumeTiming();
-        plainOneTransaction(false);
+        Choose(city, u"北京市"_s);
+        QCoreApplication::processEvents();
     }
-    state.SetItemsProcessed(state.iterations() * kLines);
+    state.counters["banks"] = double(dialog.findChild<QTableWidget *>(u"resultList"_s)->rowCount());
 }
-
-void OneTransactionPreparedOnce(benchmark::State &state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        fixture().freshStore();
-        state.ResumeTiming();
-        plainOneTransaction(true);
-    }
-    state.SetItemsProcessed(state.iterations() * kLines);
-}
-
-BENCHMARK(DirectoryUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(OneTransactionPreparedPerLine)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(OneTransactionPreparedOnce)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(LookupCityChoiceInTheDialog)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"keyword", "scattered"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString previous = QDir::currentPath();
+    QTemporaryDir folder;
+    storeFolder[0] = folder.filePath(u"ordered"_s);
+    storeFolder[1] = folder.filePath(u"scattered"_s);
+    if (!folder.isValid() || !MakeStore(storeFolder[0], false) || !MakeStore(storeFolder[1], true))
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    QDir::setCurrent(previous);
+    return 0;
+}

@@ -98,6 +98,13 @@ void MaintenanceForm::removeRecords(int column, const QString &value) {
     records_.removeIf([&](const RowList &record) { return RowAt(record, column) == value; });
 }
 
+void MaintenanceForm::replaceInRecords(int column, const QString &from, const QString &to) {
+    for (RowList &record : records_) {
+        if (RowAt(record, column) == from)
+            record[column] = to;
+    }
+}
+
 bool MaintenanceForm::hasRecord(int column, const QString &value) const {
     return std::any_of(records_.cbegin(), records_.cend(),
                        [&](const RowList &record) { return RowAt(record, column) == value; });

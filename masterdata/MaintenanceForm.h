@@ -64,6 +64,8 @@ protected:
     int appendRecord(const RowList &record);
     // Drops every record whose column equals the value.
     void removeRecords(int column, const QString &value);
+    // Sets the column of every record whose column equals `from` to `to`.
+    void replaceInRecords(int column, const QString &from, const QString &to);
     // Whether a record's column equals the value exactly.
     bool hasRecord(int column, const QString &value) const;
 

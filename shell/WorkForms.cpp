@@ -3,6 +3,8 @@
 #include "CDFGZBXWJ.h"
 #include "CFKZHWH.h"
 #include "CGZBXWH.h"
+#include "CHKYTWH.h"
+#include "CSKZHWH.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -43,8 +45,12 @@ QWidget *CreateWorkForm(int formIndex, QWidget *parent) {
         return new CDFGZBXWJ(parent);
     case 2:
         return new CFKZHWH(parent);
+    case 3:
+        return new CSKZHWH(parent);
     case 4:
         return new CGZBXWH(parent);
+    case 5:
+        return new CHKYTWH(parent);
     default:
         return placeholderPage(formIndex, parent);
     }

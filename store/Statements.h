@@ -90,6 +90,13 @@ inline constexpr char Insert[] =
     "insert into UnionPayBankInf(BANKNO,BANKTYPE,CITYCODE,BANKNAME,SIT) values(?,?,?,?,?);";
 inline constexpr char Update[] =
     "update UnionPayBankInf set BANKTYPE=?,CITYCODE=?,BANKNAME=?,SIT=? where BANKNO=?;";
+// The bank lookup: the banks of one category and city (?1, ?2), in the store's order; the second
+// form keeps only the names that match the LIKE pattern ?3 (the keyword between two "%").
+inline constexpr char SelectByTypeAndCity[] =
+    "select BANKNO,BANKNAME from UnionPayBankInf where BANKTYPE=? and CITYCODE=?;";
+inline constexpr char SelectByTypeCityAndName[] =
+    "select BANKNO,BANKNAME from UnionPayBankInf where BANKTYPE=? and CITYCODE=? and "
+    "BANKNAME like ?;";
 } // namespace UnionPayBankInf
 
 namespace BankType {

@@ -62,8 +62,8 @@ TEST_F(MainWindow, OpensOnTheWelcomePageWithEveryButtonEnabled) {
     EXPECT_EQ(shownPage(), -1);
     EXPECT_EQ(buttonStates(), u"111111"_s);
     // The forms that are part of the program, and titled pages for those still to come.
-    const char *const forms[kFormCount] = {nullptr, "CDFGZBXWJ", "CFKZHWH",
-                                           nullptr, "CGZBXWH",   nullptr};
+    const char *const forms[kFormCount] = {nullptr,   "CDFGZBXWJ", "CFKZHWH",
+                                           "CSKZHWH", "CGZBXWH",   "CHKYTWH"};
     for (int i = 0; i < kFormCount; ++i) {
         EXPECT_EQ(panel()->button(i)->size(), QSize(68, 74));
         if (forms[i]) {
