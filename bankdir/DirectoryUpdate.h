@@ -34,7 +34,7 @@ class QIODevice;
 // The most bytes a line of the directory file may hold.
 inline constexpr int DirectoryLineLimit = 2047;
 // Lines written per transaction.
-inline constexpr int kDirectoryLinesPerCommit = 10000;
+inline constexpr int kDirectoryLinesPerCommit = 50000;
 
 // The five fields of one line of the directory file.
 struct DirectoryBank {

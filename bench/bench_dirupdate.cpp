@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -186,10 +187,31 @@ void OneTransactionPreparedOnce(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 
-BENCHMARK(DirectoryUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(OneTransactionPreparedPerLine)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(OneTransactionPreparedOnce)->Unit(benchmark::kMillisecond)->Iterations(3);
+// One run per repetition, the three interleaved at random (the default below), so that the
+// machine's load falls on all three alike; compare the medians (or the fastest runs).
+double fastest(const std::vector<double> &times) {
+    return *std::min_element(times.begin(), times.end());
+}
+#define SIDE_BY_SIDE(name)                                                                         \
+    BENCHMARK(name)                                                                                \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Iterations(1)                                                                            \
+        ->Repetitions(7)                                                                           \
+        ->ComputeStatistics("min", fastest)                                                        \
+        ->ReportAggregatesOnly(true)
+SIDE_BY_SIDE(DirectoryUpdate);
+SIDE_BY_SIDE(OneTransactionPreparedPerLine);
+SIDE_BY_SIDE(OneTransactionPreparedOnce);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    std::vector<char *> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
