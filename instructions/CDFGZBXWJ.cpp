@@ -20,9 +20,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The sheet of the upload workbook, and the column widths of the list in pixels.
+// The sheet of the upload workbook, and the column widths of the list in pixels of the original
+// dialog font.
 const QString kUploadSheetName = u"代发工资代报销"_s;
-constexpr int kColumnWidths[] = {50, 150, 150, 100, 500};
+const QList<int> kColumnWidths{50, 150, 150, 100, 500};
 
 QString cellAt(const std::map<int, QString> &cells, int column) {
     const auto it = cells.find(column);
@@ -64,10 +65,8 @@ void CDFGZBXWJ::setUpList() {
     QTableWidget *list = ui_->list;
     QHeaderView *header = list->horizontalHeader();
     header->setSectionsMovable(true);
-    // The remark column, last, fills the rest of the list.
-    header->setStretchLastSection(true);
-    for (int column = 0; column < 5; ++column)
-        list->setColumnWidth(column, kColumnWidths[column]);
+    // The widths grow with this font; the remark column, last, fills the rest of the list.
+    SetListColumnWidths(list, kColumnWidths);
     if (QTableWidgetItem *number = list->horizontalHeaderItem(0))
         number->setTextAlignment(Qt::AlignCenter);
     QPalette palette = list->palette();
@@ -131,9 +130,10 @@ void CDFGZBXWJ::selectionChanged() {
     ui_->newButton->setEnabled(true);
     ui_->uploadButton->setEnabled(true);
     ui_->importButton->setEnabled(true);
-    ui_->deleteButton->setEnabled(any);
-    ui_->modifyButton->setEnabled(any);
-    ui_->deleteAllButton->setEnabled(any);
+    // A focused button that goes disabled hands the focus to the list, not to the next button.
+    SetEnabledKeepingFocus(ui_->deleteButton, any, ui_->list);
+    SetEnabledKeepingFocus(ui_->modifyButton, any, ui_->list);
+    SetEnabledKeepingFocus(ui_->deleteAllButton, any, ui_->list);
 }
 
 // A selected row that disappears with the rows of the list takes its buttons with it.

@@ -89,6 +89,14 @@ void CMainFrame::placeWindow() {
     move(kLeft, kTop);
 }
 
+void CMainFrame::moveEvent(QMoveEvent *event) {
+    QMainWindow::moveEvent(event);
+    // Under a window manager the frame is known only once the window is shown: the manager
+    // wraps it and moves it inside its frame. The outer size is then made right at once.
+    if (frameGeometry().size() != QSize(kWidth, kHeight))
+        placeWindow();
+}
+
 void CMainFrame::resizeEvent(QResizeEvent *event) {
     QMainWindow::resizeEvent(event);
     if (frameGeometry().size() != QSize(kWidth, kHeight) || pos() != QPoint(kLeft, kTop))

@@ -210,6 +210,7 @@ sqlite3 *OpenStore() {
         sqlite3_close(db);
         return nullptr;
     }
+    sqlite3_busy_timeout(db, kStoreBusyTimeoutMs);
     return db;
 }
 

@@ -6,7 +6,10 @@ namespace Sql {
 
 namespace UserInfo {
 inline constexpr char SelectAll[] = "select * from userinfo;";
-inline constexpr char Insert[] = "insert into userinfo(id,user_name,pass_word) values(?,?,?);";
+// Stores the user only while none is stored: one statement, so that two starts can never both
+// store one.
+inline constexpr char InsertFirst[] = "insert into userinfo(id,user_name,pass_word) select ?,?,? "
+                                      "where not exists (select 1 from userinfo);";
 inline constexpr char UpdatePassword[] = "update userinfo set pass_word =? where id=?;";
 } // namespace UserInfo
 

@@ -91,6 +91,18 @@ struct UploadCase {
     QString total;
 };
 
+void PrintTo(const UploadCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+// Sixteen amounts just under the upper bound, each 1.01 less than the one before.
+QStringList nearTheUpperBound() {
+    QStringList amounts;
+    for (qint64 cents = 9999999999; amounts.size() < 16; cents -= 101)
+        amounts.append(u"%1.%2"_s.arg(cents / 100).arg(cents % 100, 2, 10, QChar(u'0')));
+    return amounts;
+}
+
 class PayrollUploadFile : public PayrollUpload, public testing::WithParamInterface<UploadCase> {};
 
 TEST_P(PayrollUploadFile, HoldsCountExactTotalAndEveryInstructionAsText) {
@@ -136,10 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {u"1.00"_s, u"2.00"_s, u"3.00"_s, u"4.00"_s, u"5.00"_s, u"6.00"_s,
                                 u"7.00"_s, u"8.00"_s, u"9.00"_s, u"10.00"_s},
                                u"55.00"_s},
-                    // Added as doubles these would print as ...19.
-                    UploadCase{"CentsThatDoublesLose",
-                               {u"0.10"_s, u"0.20"_s, u"99999999.99"_s, u"12345678.91"_s},
-                               u"112345679.20"_s},
+                    // Added up in order as doubles, printed with six decimals and cut to
+                    // two, these would give 1599999878.63: a cent short.
+                    UploadCase{"CentsThatDoublesLose", nearTheUpperBound(), u"1599999878.64"_s},
                     UploadCase{"Empty", {}, u"0.00"_s}),
     [](const testing::TestParamInfo<UploadCase> &info) { return info.param.name; });
 
@@ -266,6 +277,10 @@ struct RefusedImport {
     QStringList messages;      // after the question
     QList<QStringList> stored; // what the table holds afterwards
 };
+
+void PrintTo(const RefusedImport &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class PayrollImportRefusal : public PayrollUpload,
                              public testing::WithParamInterface<RefusedImport> {};

@@ -5,8 +5,10 @@
 
 #include <QFile>
 #include <QFileDevice>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -180,7 +182,7 @@ TEST(LocalStore, MissingTableOrBadStatementFails) {
 TEST(LocalStore, MissingFileIsCreatedEmptyAndBehavesAsEmptyStore) {
     TempStore store(/*deliver=*/false);
     EXPECT_TRUE(QueryRows(Sql::UserInfo::SelectAll, TableKind::userinfo).isEmpty());
-    EXPECT_EQ(ExecWrite(Sql::UserInfo::Insert, WriteOp::Add, TableKind::userinfo, {}), -1);
+    EXPECT_EQ(ExecWrite(Sql::UserInfo::InsertFirst, WriteOp::Add, TableKind::userinfo, {}), -1);
     EXPECT_TRUE(QFile::exists(store.file()));
 }
 
@@ -234,6 +236,34 @@ TEST(LocalStore, LockedFileRefusesWritesAndIsNotDamaged) {
     // Nothing was damaged and the next call opens the file afresh.
     EXPECT_EQ(QueryRows(Sql::Purpose::SelectAll, TableKind::purpose), (RowSet{{"kept"}}));
     EXPECT_EQ(ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, "x"}}), 0);
+}
+
+TEST(LocalStore, LockHeldBrieflyIsWaitedFor) {
+    // Another program holds the store for a moment: the write waits for it instead of failing.
+    TempStore store;
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(store.file().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread holder([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStoreBusyTimeoutMs / 6));
+        sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    });
+    EXPECT_EQ(ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, "x"}}), 0);
+    holder.join();
+    sqlite3_close(other);
+    EXPECT_EQ(store.rows("select * from purpose;"), (QList<QStringList>{{"x"}}));
+}
+
+TEST(LocalStore, TextBeginningWithByteOrderMarkIsFoundAgain) {
+    // Read back exactly, so that a delete by the text read finds its row.
+    TempStore store;
+    const QString purpose = u"\uFEFF工资"_s;
+    ASSERT_EQ(ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, purpose}}), 0);
+    const RowSet rows = QueryRows(Sql::Purpose::SelectAll, TableKind::purpose);
+    ASSERT_EQ(rows, (RowSet{{purpose}}));
+    EXPECT_EQ(
+        ExecWrite(Sql::Purpose::Delete, WriteOp::Delete, TableKind::purpose, {{0, rows[0][0]}}), 0);
+    EXPECT_TRUE(store.rows("select * from purpose;").isEmpty());
 }
 
 TEST(LocalStore, RowExistsLeavesConnectionOpen) {
