@@ -149,7 +149,7 @@ public:
         if (utf8_) {
             if (!validUtf8(bytes))
                 return false;
-            text = QString::fromUtf8(bytes);
+            text = Utf8ToWide(bytes); // keeps a U+FEFF that starts a field
             return true;
         }
         return decodeCp936(bytes, text);

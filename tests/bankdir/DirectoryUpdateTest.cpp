@@ -216,6 +216,12 @@ TEST(DirectoryUpdateFile, EveryFileRuleThroughTheMenu) {
          {},
          {{"990000000001", "1", "2", u"甲银行"_s, ""}},
          {}},
+        {"only the file's own mark is dropped",
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "990000000001,1,2,A,\n",
+         {},
+         {{u"\uFEFF990000000001"_s, "1", "2", "A", ""}},
+         {}},
         {"invalid UTF-8 after the mark stops the update",
          "\xEF\xBB\xBF"
          "990000000001,1,2,A,\n990000000002,1,2,\xC0\xAF,\n",
