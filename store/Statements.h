@@ -89,6 +89,8 @@ inline constexpr char SelectByKey[] = "select * from BatchTransferFile where SER
 } // namespace BatchTransferFile
 
 namespace UnionPayBankInf {
+// The directory update's existence check: the banks whose number is ?1.
+inline constexpr char SelectByBankNo[] = "select * from UnionPayBankInf where BANKNO=?;";
 inline constexpr char Insert[] =
     "insert into UnionPayBankInf(BANKNO,BANKTYPE,CITYCODE,BANKNAME,SIT) values(?,?,?,?,?);";
 inline constexpr char Update[] =

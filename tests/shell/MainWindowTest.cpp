@@ -130,7 +130,7 @@ TEST_F(MainWindow, MenuHoldsItsFourItems) {
     }
     EXPECT_EQ(menus, (QStringList{u"文件(&F): 密码修改, 退出(&X)"_s, u"客户服务: 联行号更新"_s,
                                   u"帮助(&H): 关于 (&A)..."_s}));
-    EXPECT_FALSE(frame_.updateBankDirectoryAction()->isEnabled());
+    EXPECT_TRUE(frame_.updateBankDirectoryAction()->isEnabled());
     EXPECT_EQ(frame_.updateBankDirectoryAction()->objectName(), u"updateBankDirectoryAction"_s);
 }
 

@@ -328,6 +328,39 @@ TEST(StoreTransaction, FailedStatementKeepsEarlierWritesOfTheScope) {
     EXPECT_EQ(store.rows("select * from purpose;"), (QList<QStringList>{{"a"}}));
 }
 
+TEST(StoreTransaction, StatementsKeptByTheScopeStartAfreshAtEachCall) {
+    TempStore store;
+    const QByteArray byName = "select purpose from purpose where purpose=?;";
+    {
+        StoreTransaction scope;
+        ASSERT_TRUE(scope.isOpen());
+        for (const char *purpose : {"a", "b", "c"})
+            EXPECT_EQ(
+                ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, purpose}}),
+                0);
+        EXPECT_EQ(QueryRows(byName, TableKind::purpose, {"b"}), (RowSet{{"b"}}));
+        // No value is left over from the last call: an unbound parameter is NULL.
+        EXPECT_TRUE(QueryRows(byName, TableKind::purpose).isEmpty());
+        EXPECT_TRUE(RowExists(OpenStore(), byName, {"c"}));
+        EXPECT_FALSE(RowExists(OpenStore(), byName, {"d"}));
+        // A statement that failed runs again.
+        EXPECT_EQ(ExecWrite("insert into purpose(nothing) values(?);", WriteOp::Add,
+                            TableKind::purpose, {{0, "x"}}),
+                  -1);
+        EXPECT_EQ(ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, "d"}}), 0);
+        EXPECT_TRUE(scope.commit(true));
+        EXPECT_EQ(QueryRows(byName, TableKind::purpose, {"d"}), (RowSet{{"d"}}));
+        EXPECT_TRUE(scope.commit());
+    }
+    // The scope's connection is closed with its statements: the file is free.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(store.file().toUtf8().constData(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; ROLLBACK;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(store.rows("select count(*) from purpose;"), (QList<QStringList>{{"4"}}));
+}
+
 TEST(StoreTransaction, LockedStoreOpensNoScopeAndScopesDoNotNest) {
     TempStore store;
     {
