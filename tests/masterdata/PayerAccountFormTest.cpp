@@ -423,7 +423,7 @@ TEST_F(PayerAccountForm, ImportSummaryCountsOnlyRowsActuallyStored) {
                                             {u"999999999914"_s, u"第十四行"_s}}));
 }
 
-TEST_F(PayerAccountForm, ImportThatCannotReadShowsWhyAfterTheTableWasCleared) {
+TEST_F(PayerAccountForm, ImportThatCannotReadShowsWhyAndKeepsTheTable) {
     struct Case {
         QString name;
         QJsonArray rows; // empty: no workbook is made
@@ -472,8 +472,8 @@ TEST_F(PayerAccountForm, ImportThatCannotReadShowsWhyAfterTheTableWasCleared) {
         c.import->click();
         EXPECT_EQ(shown().value(1), u"TOLVA-TOOL|"_s + test.message);
         EXPECT_EQ(ui.prompts().size(), 3);
-        EXPECT_TRUE(stored().isEmpty());
-        EXPECT_EQ(c.list->rowCount(), 0);
+        EXPECT_EQ(stored().size(), 3);
+        EXPECT_EQ(c.list->rowCount(), 3);
     }
 }
 
