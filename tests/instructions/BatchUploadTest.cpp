@@ -264,7 +264,9 @@ TEST_F(BatchUpload, ImportStoresTheRowsThatPassTheRowCheck) {
     addInstruction(QStringList{u"old"_s} + transfer(a12, u"1.00"_s));
     CPLZZWJ form;
     import(form, file(u"rows.xls"_s));
-    EXPECT_EQ(ui.messages(), (QStringList{kImportQuestion, u"添加成功3行,失败11行"_s}));
+    EXPECT_EQ(ui.messages(),
+              (QStringList{kImportQuestion,
+                           u"添加成功3行,失败11行\n失败行号:5,6,7,8,9,10,11,12,13,14,15"_s}));
     QStringList normalised = rows[0];
     normalised[8] = u"3.45"_s;
     QStringList longestStored = longest;
@@ -331,7 +333,7 @@ TEST_F(BatchUpload, ImportRowRefusedByTheStoreIsToldAndCounted) {
     CPLZZWJ form;
     import(form, file(u"three.xls"_s), 2);
     EXPECT_EQ(ui.messages(), (QStringList{kImportQuestion, u"账号110000000002添加失败！"_s,
-                                          u"添加成功2行,失败1行"_s}));
+                                          u"添加成功2行,失败1行\n失败行号:3"_s}));
     EXPECT_EQ(ui.prompts()[2].caption, Caption::of(u"失败提示"_s));
     EXPECT_EQ(instructions().size(), 2);
     EXPECT_EQ(listRows(form).size(), 2);

@@ -252,7 +252,7 @@ TEST_F(PayrollUpload, ImportStoresTheRowsThatPassTheRowCheck) {
     addInstruction(u"622200009999999999"_s, u"旧"_s, u"1.00"_s, u"旧"_s, u"old"_s);
     CDFGZBXWJ form;
     import(form, file(u"rows.xls"_s));
-    EXPECT_EQ(ui.lastMessage().text, u"添加成功3行"_s);
+    EXPECT_EQ(ui.lastMessage().text, u"添加成功3行\n失败行号:5,6,7,8,9,10"_s);
     EXPECT_EQ(instructions(),
               (QList<QStringList>{{a12, u"张三"_s, u"0.01"_s, u"工资"_s},
                                   {a32, u"李四"_s, u"100000000.00"_s, QString(200, u'注')},
@@ -355,7 +355,7 @@ TEST_F(PayrollUpload, ImportSummaryCountsTheRowsStored) {
     ASSERT_EQ(ui.messages().size(), 3);
     EXPECT_EQ(ui.prompts()[2].text, u"账号622200005555666677导入失败！"_s);
     EXPECT_EQ(ui.prompts()[2].caption, Caption::of(u"失败提示"_s));
-    EXPECT_EQ(ui.lastMessage().text, u"添加成功2行"_s);
+    EXPECT_EQ(ui.lastMessage().text, u"添加成功2行\n失败行号:15,16"_s);
     EXPECT_EQ(instructions(),
               (QList<QStringList>{{u"622200001111222233"_s, u"张三"_s, u"2.00"_s, u"工资"_s},
                                   {u"622200003333444455"_s, u"王五"_s, u"5.00"_s, u"工资"_s}}));

@@ -496,7 +496,7 @@ TEST_F(PayeeAccountForm, ImportReplacesTheTableWithTheRowsThatPass) {
             QJsonArray{u"123456789023"_s, u"文字类型"_s, u"行内"_s},
         });
     importWorkbook(path);
-    EXPECT_EQ(shown().value(1), u"数据导入|表格为15行,添加成功7行"_s);
+    EXPECT_EQ(shown().value(1), u"数据导入|表格为15行,添加成功7行\n失败行号:5,6,7,8,9,11,12,13"_s);
     EXPECT_EQ(stored(),
               (QList<QStringList>{
                   {u"123456789012"_s, u"行内甲"_s, u"1"_s, u""_s, u""_s},
