@@ -178,11 +178,15 @@ XmlScanner::Token XmlScanner::Next() {
             if (!close)
                 return Fail();
             const char *valueEnd = static_cast<const char *>(close);
-            if (!attrName.starts_with("xmlns"))
-                attributes_.emplace_back(LocalPart(attrName),
-                                         std::string_view(p_, size_t(valueEnd - p_)));
+            if (!attrName.starts_with("xmlns")) {
+                if (attributes_.size() >= size_t(kMaxXmlAttributes))
+                    return Fail();
+                attributes_.emplace_back(attrName, std::string_view(p_, size_t(valueEnd - p_)));
+            }
             p_ = valueEnd + 1;
         }
+        if (depth_ >= kMaxXmlDepth)
+            return Fail();
         ++depth_;
         sawRoot_ = true;
         return token_ = StartElement;
@@ -191,7 +195,7 @@ XmlScanner::Token XmlScanner::Next() {
 
 std::string_view XmlScanner::Attribute(std::string_view localName, bool *found) const {
     for (const auto &[name, value] : attributes_) {
-        if (name == localName) {
+        if (LocalPart(name) == localName) {
             if (found)
                 *found = true;
             return value;
@@ -200,6 +204,31 @@ std::string_view XmlScanner::Attribute(std::string_view localName, bool *found) 
     if (found)
         *found = false;
     return {};
+}
+
+std::string_view XmlScanner::PrefixedAttribute(std::string_view localName, bool *found) const {
+    for (const auto &[name, value] : attributes_) {
+        if (name.size() > localName.size() && LocalPart(name) == localName) {
+            if (found)
+                *found = true;
+            return value;
+        }
+    }
+    if (found)
+        *found = false;
+    return {};
+}
+
+QString XmlScanner::AttributeText(std::string_view localName, bool prefixed) {
+    // Literal white space in an attribute value reads as spaces.
+    std::string raw(prefixed ? PrefixedAttribute(localName) : Attribute(localName));
+    for (char &c : raw)
+        if (c == '\t' || c == '\n' || c == '\r')
+            c = ' ';
+    buffer_.clear();
+    if (!AppendDecoded(raw, buffer_))
+        return QString();
+    return QString::fromUtf8(buffer_.data(), qsizetype(buffer_.size()));
 }
 
 bool XmlScanner::AppendDecoded(std::string_view raw, std::string &out) {
