@@ -93,11 +93,17 @@ public:
     bool ok() const { return ok_; }
 
     uint8_t U8() {
+        if (off_ < size_)
+            return data_[off_++];
         uint8_t b = 0;
         Bytes(&b, 1);
         return b;
     }
     uint16_t U16() {
+        if (off_ + 2 <= size_) {
+            off_ += 2;
+            return workbook::U16(data_ + off_ - 2);
+        }
         uint8_t b[2] = {};
         Bytes(b, 2);
         return uint16_t(b[0] | (b[1] << 8));

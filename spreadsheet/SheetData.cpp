@@ -58,8 +58,6 @@ bool SheetData::Put(int row, int column, CellKind kind, double number, uint32_t 
         lastRow = row;
     if (column < 1 || column > keptColumns)
         return true;
-    if (!Grow(cells_, *this))
-        return false;
     Cell cell;
     cell.row = row;
     cell.column = uint16_t(column);
@@ -68,9 +66,19 @@ bool SheetData::Put(int row, int column, CellKind kind, double number, uint32_t 
         cell.number = number;
     else
         cell.index = index;
-    // Rows and cells mostly come in order; only when they do not is a sort needed.
-    if (ordered_ && !cells_.empty() && !Before(cells_.back(), cell))
-        ordered_ = false;
+    if (!cells_.empty()) {
+        Cell &previous = cells_.back();
+        // The same cell again: the later value wins at once.
+        if (previous.row == cell.row && previous.column == cell.column) {
+            previous = cell;
+            return true;
+        }
+        // Rows and cells mostly come in order; only when they do not is a sort needed.
+        if (ordered_ && !Before(previous, cell))
+            ordered_ = false;
+    }
+    if (!Grow(cells_, *this))
+        return false;
     cells_.push_back(cell);
     return true;
 }

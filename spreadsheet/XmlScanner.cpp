@@ -10,8 +10,18 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// The characters that end a name, by byte.
+struct NameEnds {
+    bool ends[256] = {};
+    constexpr NameEnds() {
+        for (unsigned char c : {' ', '\t', '\n', '\r', '>', '/', '=', '<', '"', '\''})
+            ends[c] = true;
+    }
+};
+constexpr NameEnds kNameEnds;
+
 bool IsNameChar(char c) {
-    return !IsSpace(c) && c != '>' && c != '/' && c != '=' && c != '<' && c != '"' && c != '\'';
+    return !kNameEnds.ends[static_cast<unsigned char>(c)];
 }
 
 const char *Find(const char *from, const char *end, std::string_view what) {
@@ -97,33 +107,35 @@ XmlScanner::Token XmlScanner::Next() {
             return token_ = Text;
         }
         const std::string_view rest(p_, size_t(end_ - p_));
-        if (rest.starts_with("<?")) {
+        const char next = rest.size() > 1 ? rest[1] : '\0';
+        if (next == '?') {
             const char *close = Find(p_ + 2, end_, "?>");
             if (!close)
                 return Fail();
             p_ = close + 2;
             continue;
         }
-        if (rest.starts_with("<!--")) {
-            const char *close = Find(p_ + 4, end_, "-->");
-            if (!close)
-                return Fail();
-            p_ = close + 3;
-            continue;
-        }
-        if (rest.starts_with("<![CDATA[")) {
-            const char *start = p_ + 9;
-            const char *close = Find(start, end_, "]]>");
-            if (!close || depth_ == 0)
-                return Fail();
-            text_ = std::string_view(start, size_t(close - start));
-            p_ = close + 3;
-            cdata_ = true;
-            return token_ = Text;
-        }
-        if (rest.starts_with("<!"))
+        if (next == '!') {
+            if (rest.starts_with("<!--")) {
+                const char *close = Find(p_ + 4, end_, "-->");
+                if (!close)
+                    return Fail();
+                p_ = close + 3;
+                continue;
+            }
+            if (rest.starts_with("<![CDATA[")) {
+                const char *start = p_ + 9;
+                const char *close = Find(start, end_, "]]>");
+                if (!close || depth_ == 0)
+                    return Fail();
+                text_ = std::string_view(start, size_t(close - start));
+                p_ = close + 3;
+                cdata_ = true;
+                return token_ = Text;
+            }
             return Fail(); // a document type declaration
-        if (rest.starts_with("</")) {
+        }
+        if (next == '/') {
             p_ += 2;
             std::string_view qualified;
             if (!ParseName(qualified))

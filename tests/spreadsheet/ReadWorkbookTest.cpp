@@ -295,6 +295,22 @@ TEST(ReadWorkbook, FormulasWithoutAStoredResultAreRefusedOnlyWhereRead) {
     }
 }
 
+// Cells out of order and cells given twice read as a spreadsheet program shows them: in their
+// places, the later value winning.
+TEST(ReadWorkbook, CellsOutOfOrderOrRepeatedTakeTheirPlacesAndTheLaterValue) {
+    const QByteArray xlsx = generated::Xlsx(
+        {.sheet = generated::SheetXml("<row r=\"3\"><c r=\"B3\"><v>3</v></c></row>"
+                                      "<row r=\"1\"><c r=\"B1\"><v>1</v></c>"
+                                      "<c r=\"A1\"><v>7</v></c><c r=\"A1\"><v>8</v></c>"
+                                      "<c r=\"B1\"><v>2</v></c></row>"
+                                      "<row r=\"2\"><c r=\"A2\"><v>5</v></c></row>")});
+    const Read r = ReadBytes(xlsx, 2);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.rows, (SheetRows{{1, Cells({"8.00", "2.00"})},
+                                 {2, Cells({"5.00", ""})},
+                                 {3, Cells({"", "3.00"})}}));
+}
+
 TEST(ReadWorkbook, AWorkbookOfOpenpyxlReadsWhereItsFormulasAreNotRead) {
     QTemporaryDir dir;
     const QString path = dir.filePath("openpyxl.xlsx");
