@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
 #include <cstdio>
@@ -65,6 +66,9 @@ bool ReadActiveSheet(const QByteArray &file, SheetData &sheet) {
 }
 
 bool ReadActiveSheetFile(const QString &path, SheetData &sheet) {
+    // Only a regular file: a pipe or a device could keep the read waiting for ever.
+    if (!QFileInfo(path).isFile())
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize)
         return false;

@@ -49,6 +49,7 @@ constexpr int kSecondsCeiling = 120;
 constexpr int kSecondsCeiling = 20;
 #endif
 constexpr int kOverMemory = 99;
+constexpr int kThrew = 98;
 
 struct Outcome {
     int code = 0;
@@ -58,41 +59,37 @@ struct Outcome {
 };
 
 #ifdef TOLVA_ASAN
-// The sanitizer's address space cannot be limited, so its allocator is watched instead.
-std::atomic<size_t> liveBytes{0};
-size_t liveCeiling = 0;
+// The sanitizer's address space cannot be limited, so its allocator is watched instead: the
+// bytes allocated since the fork, less those freed (which may have been allocated before).
+std::atomic<long long> grownBytes{0};
 void OnMalloc(const volatile void *, size_t size) {
-    if (liveBytes.fetch_add(size) + size > liveCeiling) {
+    if (grownBytes.fetch_add((long long)size) + (long long)size > (long long)kMemoryCeiling) {
         static const char message[] = "the read went over its memory ceiling\n";
         (void)!write(2, message, sizeof message - 1);
         _exit(kOverMemory);
     }
 }
 void OnFree(const volatile void *p) {
-    liveBytes.fetch_sub(__sanitizer_get_allocated_size(p));
+    grownBytes.fetch_sub((long long)__sanitizer_get_allocated_size(p));
 }
 #endif
-
-size_t VirtualMemoryNow() {
-    size_t kb = 0;
-    if (FILE *status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status))
-            if (std::sscanf(line, "VmSize: %zu kB", &kb) == 1)
-                break;
-        std::fclose(status);
-    }
-    return kb * 1024;
-}
 
 void LimitChild() {
     const rlimit cpu{rlim_t(kSecondsCeiling), rlim_t(kSecondsCeiling)};
     setrlimit(RLIMIT_CPU, &cpu);
 #ifdef TOLVA_ASAN
-    liveCeiling = kMemoryCeiling;
     __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
 #else
-    const rlim_t total = VirtualMemoryNow() + kMemoryCeiling;
+    // The address space: what the process has mapped when it forks, and the ceiling on top.
+    size_t mapped = 0;
+    if (FILE *status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "VmSize: %zu kB", &mapped) == 1)
+                break;
+        std::fclose(status);
+    }
+    const rlim_t total = mapped * 1024 + kMemoryCeiling;
     const rlimit memory{total, total};
     setrlimit(RLIMIT_AS, &memory);
 #endif
@@ -108,7 +105,8 @@ std::optional<Outcome> ReadUnderCeilings(const QString &path, int columns) {
         close(fds[0]);
         LimitChild();
         Outcome out;
-        {
+        // The child never goes back to the test program, whatever happens.
+        try {
             SheetRows rows;
             out.code = ReadWorkbook(path, columns, rows, out.used);
             out.rows = (long long)rows.size();
@@ -122,6 +120,10 @@ std::optional<Outcome> ReadUnderCeilings(const QString &path, int columns) {
                     texts.chop(1);
                 std::strncpy(out.firstTexts, texts.toUtf8().left(63).constData(), 63);
             }
+        } catch (const std::bad_alloc &) {
+            _exit(kOverMemory);
+        } catch (...) {
+            _exit(kThrew);
         }
         (void)!write(fds[1], &out, sizeof out);
         _exit(0);
@@ -137,10 +139,11 @@ std::optional<Outcome> ReadUnderCeilings(const QString &path, int columns) {
         return std::nullopt;
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || got != sizeof out) {
+        const int exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         ADD_FAILURE() << "the child ended with status " << status
-                      << (WIFEXITED(status) && WEXITSTATUS(status) == kOverMemory
-                              ? " (memory ceiling)"
-                              : " (out of memory or a crash)");
+                      << (exit == kOverMemory ? " (memory ceiling)"
+                          : exit == kThrew    ? " (an exception)"
+                                              : " (a crash)");
         return std::nullopt;
     }
     return out;

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -225,6 +226,12 @@ TEST(ReadWorkbook, WhatIsNoReadableWorkbookCannotBeOpened) {
         // A compound file without a workbook stream.
         write("other.xls", workbook::MakeOleFile("WordDocument", stream)),
         dir.path(),
+        // A pipe would keep the read waiting for a writer.
+        [&] {
+            const QString fifo = dir.filePath("pipe.xls");
+            EXPECT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+            return fifo;
+        }(),
     };
     for (const QString &path : cases) {
         const Read r = ReadFile(path, 2);
