@@ -30,10 +30,11 @@ class SheetRowsBuilder;
 //
 // The rows are held compactly: the texts of a row side by side, up to its last text, and the
 // rows without any text (the empty rows of a sparse used range) not at all. A row's map is made
-// when an iterator stands on it and lives in that iterator, so use a row through a named
-// iterator: `for (const auto &[row, cells] : rows)` and `const auto &cells = it->second;` are
-// fine, and at() and operator[] give copies. A row of an iterator that is gone at once, as in
-// `rows.begin()->second`, would not outlive the statement, so it does not compile.
+// when an iterator stands on it and lives in that iterator until it moves on, so use a row
+// through a named iterator: `for (const auto &[row, cells] : rows)` and `const auto &cells =
+// it->second;` are fine, and at() and operator[] give copies. A row of an iterator that is gone
+// at once, as in `rows.begin()->second`, would not outlive the statement, so it does not
+// compile.
 class SheetRows {
 public:
     using key_type = int;
