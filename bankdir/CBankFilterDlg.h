@@ -11,8 +11,16 @@
 // cancelButton ("退出").
 #pragma once
 
+#include "StoreTypes.h"
+
 #include <QDialog>
 #include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace Ui {
+class CBankFilterDlg;
+}
 
 class CBankFilterDlg : public QDialog {
     Q_OBJECT
@@ -25,4 +33,32 @@ public:
     // selected). Meaningful after the dialog returned Accepted.
     QString SelectedBankNo() const;
     QString SelectedBankName() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setUpList();
+    void fitNameColumn();
+    void loadReferenceTables();
+    void categoryChosen(int index);
+    void provinceChosen(int index);
+    void cityChosen(int index);
+    void showResults(const RowSet &banks);
+    void clearResults();
+    void selectionChanged();
+
+    std::unique_ptr<Ui::CBankFilterDlg> ui_;
+    // The reference tables, loaded once when the dialog opens; entry i of the category and
+    // province lists stands for row i.
+    RowSet categories_;
+    RowSet provinces_;
+    RowSet cities_;
+    // The city code of each entry of the city list (two cities of a province may share a name).
+    QStringList cityCodes_;
+    QString categoryCode_;
+    QString provinceCode_;
+    QString cityCode_;
+    QString bankNo_;
+    QString bankName_;
 };

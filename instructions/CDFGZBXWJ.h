@@ -4,17 +4,16 @@
 // table with an upload workbook for the bank's web banking.
 #pragma once
 
+#include "InstructionList.h"
 #include "PayrollRecord.h"
-#include "StoreTypes.h"
 
-#include <QWidget>
 #include <memory>
 
 namespace Ui {
 class CDFGZBXWJ;
 }
 
-class CDFGZBXWJ : public QWidget, public PayrollRecordReceiver {
+class CDFGZBXWJ : public InstructionList, public PayrollRecordReceiver {
     Q_OBJECT
 public:
     // Loads the list at once.
@@ -25,24 +24,17 @@ public:
     long onPayrollRecord(int wParam, const PayrollRecord *lParam) override;
 
 private:
-    void setUpList();
+    // Kept rows: acctno, acctname, amount, remark, serseq_no.
+    QStringList listCells(const RowList &instruction, bool fromStore) const override;
     void load();
-    void appendRow(const RowList &instruction, const QString &shownAmount);
-    bool clearAll();
-    void selectionChanged();
-    void updateAfterRemoval(bool hadSelection);
-    int selectedRow() const;
 
-    void newInstruction();
-    void deleteOne();
-    void modifyOne();
-    void deleteAll();
-    void makeUploadFile();
-    void importUploadFile();
+    void newInstruction() override;
+    void deleteOne() override;
+    void modifyOne() override;
+    void deleteAll() override;
+    void makeUploadFile() override;
+    void importUploadFile() override;
+    RowOutcome importRow(const std::map<int, QString> &cells);
 
     std::unique_ptr<Ui::CDFGZBXWJ> ui_;
-    RowSet rows_;           // row i is the instruction of list row i: acctno, acctname, amount,
-                            // remark, serseq_no
-    int nextNumber_ = 1;    // shown in the first column of the next row added
-    QStringList selection_; // account number, name, amount, remark of the row selected last
 };

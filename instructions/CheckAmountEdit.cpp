@@ -72,9 +72,8 @@ void CheckAmountEdit::check() {
 
 void CheckAmountEdit::accept(const QString &text) {
     remembered_ = text;
-    if (text.isEmpty())
-        return; // emptying the field leaves the words of the previous amount on the label
-    label_->setText(AmountInWords(text));
+    // An emptied field empties the label too: no words may stand beside an empty field.
+    label_->setText(text.isEmpty() ? QString() : AmountInWords(text));
     // Repaint the whole area under the label, so that no longer words stay visible behind it.
     if (QWidget *area = label_->parentWidget())
         area->update(label_->geometry());

@@ -3,8 +3,8 @@
 // Attach one to a dialog's amount field and label. On every change of the field's text (typing,
 // pasting, or the program setting it) the text is checked; an accepted text becomes the
 // remembered amount text, which is what the dialog's confirm step reads, and the label shows it
-// in Chinese capital numerals. A refused text is answered with a message and the field goes back
-// to the remembered text.
+// in Chinese capital numerals (nothing while the field is empty). A refused text is answered
+// with a message and the field goes back to the remembered text.
 #pragma once
 
 #include <QObject>

@@ -2,7 +2,6 @@
 
 #include "Toolkit.h"
 
-#include <QKeyEvent>
 #include <QPushButton>
 
 InstructionDialog::InstructionDialog(QWidget *owner) : QDialog(owner) {}
@@ -17,11 +16,7 @@ void InstructionDialog::finishSetup(int widthUnits, int heightUnits) {
 }
 
 void InstructionDialog::keyPressEvent(QKeyEvent *event) {
-    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            accept();
-            return;
-        }
-    }
+    if (ConfirmOnEnter(this, event, [this] { confirm(); }))
+        return;
     QDialog::keyPressEvent(event);
 }

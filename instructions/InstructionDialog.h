@@ -1,7 +1,7 @@
 // The common ground of the instruction entry and edit dialogs: a modal dialog of a size given in
-// dialog units, without a default button, in which the Enter key ends the dialog at once with
-// the result OK. Only the dialog's own confirm button checks, stores or hands over anything;
-// Enter, Escape and the close box store nothing and tell the owner nothing.
+// dialog units, without a default button. The Enter key does what the dialog's confirm button
+// ("确定") does, with the same checks, messages and storing (on a focused button it presses that
+// button); Escape and the close box end the dialog and store nothing.
 #pragma once
 
 #include <QDialog>

@@ -58,13 +58,15 @@ void MaintenanceForm::setUpPattern(const QList<ListColumn> &columns) {
     QHeaderView *header = list_->horizontalHeader();
     header->setSectionsMovable(true);
     header->setHighlightSections(false);
+    QList<int> widths;
     for (int c = 0; c < columns.size(); ++c) {
-        list_->setColumnWidth(c, columns[c].width);
+        widths.append(columns[c].width);
         if (QTableWidgetItem *item = list_->horizontalHeaderItem(c))
             item->setTextAlignment(columns[c].alignment | Qt::AlignVCenter);
     }
-    // The last column fills the rest of the list, and never gets narrower than its header.
-    header->setStretchLastSection(true);
+    // The widths grow with this font; the last column fills the rest of the list, and never
+    // gets narrower than its header.
+    SetListColumnWidths(list_, widths);
     header->setMinimumSectionSize(header->fontMetrics().horizontalAdvance(u"序号"_s) + 12);
     QPalette palette = list_->palette();
     palette.setColor(QPalette::Base, Qt::white);
@@ -96,6 +98,13 @@ int MaintenanceForm::appendRecord(const RowList &record) {
 
 void MaintenanceForm::removeRecords(int column, const QString &value) {
     records_.removeIf([&](const RowList &record) { return RowAt(record, column) == value; });
+}
+
+void MaintenanceForm::replaceInRecords(int column, const QString &from, const QString &to) {
+    for (RowList &record : records_) {
+        if (RowAt(record, column) == from)
+            record[column] = to;
+    }
 }
 
 bool MaintenanceForm::hasRecord(int column, const QString &value) const {
@@ -183,10 +192,10 @@ void MaintenanceForm::selectionChanged() {
 }
 
 void MaintenanceForm::showSelectionButtons(bool rowSelected) {
-    addButton_->setEnabled(!rowSelected);
-    deleteButton_->setEnabled(rowSelected);
-    modifyButton_->setEnabled(rowSelected);
-    resetButton_->setEnabled(rowSelected);
+    setButtonEnabled(addButton_, !rowSelected);
+    setButtonEnabled(deleteButton_, rowSelected);
+    setButtonEnabled(modifyButton_, rowSelected);
+    setButtonEnabled(resetButton_, rowSelected);
     if (importButton_)
         importButton_->setEnabled(true);
     if (exportButton_)
@@ -194,9 +203,26 @@ void MaintenanceForm::showSelectionButtons(bool rowSelected) {
 }
 
 void MaintenanceForm::showResetButtons() {
-    addButton_->setEnabled(true);
-    deleteButton_->setEnabled(false);
-    modifyButton_->setEnabled(false);
+    setButtonEnabled(addButton_, true);
+    setButtonEnabled(deleteButton_, false);
+    setButtonEnabled(modifyButton_, false);
+}
+
+void MaintenanceForm::setButtonEnabled(QAbstractButton *button, bool enabled) {
+    SetEnabledKeepingFocus(button, enabled, focusAfterCommand());
+}
+
+QWidget *MaintenanceForm::focusAfterCommand() const {
+    // The records, not the rows: a reload empties the list before it fills it again.
+    if (!records_.isEmpty())
+        return list_;
+    // The first field of the edit area: the first control in the tab order that is not a button.
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && w != list_ && !qobject_cast<QAbstractButton *>(w) &&
+            (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this))
+            return w;
+    }
+    return list_;
 }
 
 // --- Messages ---------------------------------------------------------------------------------

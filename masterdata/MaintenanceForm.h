@@ -42,13 +42,14 @@ protected:
     // --- Set-up -------------------------------------------------------------------------------
 
     struct ListColumn {
-        int width; // pixels
+        int width; // pixels of the original dialog font (see SetListColumnWidths)
         Qt::Alignment alignment;
     };
     // Called once the layout is built: finds the list and the buttons by their object names,
     // gives the list its styles (whole-row single selection, movable headers, grid lines, white
-    // background, the last column stretched) and the widths and alignments of its columns (the
-    // headers come from the layout), and runs selectionChanged() whenever the selection changes.
+    // background, the last column stretched) and the widths, scaled to the list's font, and
+    // alignments of its columns (the headers come from the layout), and runs selectionChanged()
+    // whenever the selection changes.
     void setUpPattern(const QList<ListColumn> &columns);
     // Runs the command when the button is clicked, inside the action guard.
     void onClick(QAbstractButton *button, std::function<void()> command);
@@ -64,6 +65,8 @@ protected:
     int appendRecord(const RowList &record);
     // Drops every record whose column equals the value.
     void removeRecords(int column, const QString &value);
+    // Sets the column of every record whose column equals `from` to `to`.
+    void replaceInRecords(int column, const QString &from, const QString &to);
     // Whether a record's column equals the value exactly.
     bool hasRecord(int column, const QString &value) const;
 
@@ -98,6 +101,8 @@ protected:
     void showSelectionButtons(bool rowSelected);
     // Add enabled; Delete and Modify disabled. Reset, Import and Export keep their state.
     void showResetButtons();
+    // A button that these disable while it has the keyboard focus hands the focus to the list
+    // (to the first field when the form has no records), never on to the next button.
 
     // --- Messages -----------------------------------------------------------------------------
 
@@ -148,6 +153,8 @@ protected:
 
 private:
     void accountEdited(const QString &text);
+    void setButtonEnabled(QAbstractButton *button, bool enabled);
+    QWidget *focusAfterCommand() const;
 
     QTableWidget *list_ = nullptr;
     QAbstractButton *addButton_ = nullptr;

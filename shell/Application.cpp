@@ -81,4 +81,7 @@ void SetUpApplication(QApplication &app) {
     QFont::insertSubstitutions(u"MS Shell Dlg"_s, {u"DejaVu Sans"_s, u"Noto Sans CJK SC"_s});
     app.setWindowIcon(ApplicationIcon());
     app.setApplicationName(u"TOLVA-TOOL"_s);
+    // Qt's standard texts (message box buttons, file dialogs) in Chinese; English when the
+    // translations are not installed.
+    InstallQtTranslations();
 }

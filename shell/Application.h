@@ -2,7 +2,8 @@
 //
 // Start-up, in order: refuse a second running instance ("客户端已经启动"); take the legacy
 // scrambler settings; look for the stored user; run the first-run set-up or the login dialog
-// (Cancel ends the program without a message); a store that cannot be opened, or a set-up whose
+// (Cancel ends the program without a message); a store that cannot be opened or read (still
+// locked by another program after the store's busy timeout, not a database), or a set-up whose
 // user row could not be written, shows "数据打开异常!!!" and ends the program; then build and
 // show the main window.
 #pragma once
@@ -49,5 +50,6 @@ private:
     int exitCode_ = 0;
 };
 
-// Program-wide settings of the window toolkit: the dialog font and the application icon.
+// Program-wide settings of the window toolkit: the dialog font, the application icon and Qt's
+// Chinese translations of its standard texts.
 void SetUpApplication(QApplication &app);

@@ -3,6 +3,7 @@
 #include "NavigationPanel.h"
 #include "Pictures.h"
 #include "Toolkit.h"
+#include "UpdateBankDirectory.h"
 #include "WorkArea.h"
 
 #include <QCloseEvent>
@@ -66,11 +67,13 @@ CMainFrame::CMainFrame()
     updateBankDirectoryAction_ = service->addAction(u"联行号更新"_s);
     updateBankDirectoryAction_->setObjectName(u"updateBankDirectoryAction"_s);
     updateBankDirectoryAction_->setStatusTip(u"更新联行号"_s);
-    updateBankDirectoryAction_->setEnabled(false);
     QMenu *help = menuBar()->addMenu(u"帮助(&H)"_s);
     aboutAction_ = help->addAction(u"关于 (&A)..."_s);
     aboutAction_->setObjectName(u"aboutAction"_s);
     connect(exitAction_, &QAction::triggered, this, &QWidget::close);
+    // The directory update belongs to no work form: it runs whichever form is shown.
+    connect(updateBankDirectoryAction_, &QAction::triggered, this,
+            Guarded(this, [this] { UpdateBankDirectory(this); }));
 
     // The panes: the main window keeps the navigation view and the work area.
     navigationView_ = new CVANTView(nullptr);
@@ -84,6 +87,14 @@ void CMainFrame::placeWindow() {
     const QSize frame = frameGeometry().size() - geometry().size();
     setFixedSize(QSize(kWidth, kHeight) - frame);
     move(kLeft, kTop);
+}
+
+void CMainFrame::moveEvent(QMoveEvent *event) {
+    QMainWindow::moveEvent(event);
+    // Under a window manager the frame is known only once the window is shown: the manager
+    // wraps it and moves it inside its frame. The outer size is then made right at once.
+    if (frameGeometry().size() != QSize(kWidth, kHeight))
+        placeWindow();
 }
 
 void CMainFrame::resizeEvent(QResizeEvent *event) {

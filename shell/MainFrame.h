@@ -47,12 +47,13 @@ public:
 
     QAction *modifyPasswordAction() const { return modifyPasswordAction_; }
     QAction *exitAction() const { return exitAction_; }
-    // Wired by the bank directory update; disabled until then.
+    // "联行号更新": the bank directory update from a text file.
     QAction *updateBankDirectoryAction() const { return updateBankDirectoryAction_; }
     QAction *aboutAction() const { return aboutAction_; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 

@@ -6,8 +6,6 @@
 #include "Toolkit.h"
 #include "ui_ModifyPasswordDialog.h"
 
-#include <QKeyEvent>
-
 using namespace Qt::StringLiterals;
 
 CModifyPassWd::CModifyPassWd(const LegacyScrambleSettings &legacy, QWidget *parent)
@@ -21,11 +19,9 @@ CModifyPassWd::CModifyPassWd(const LegacyScrambleSettings &legacy, QWidget *pare
 CModifyPassWd::~CModifyPassWd() = default;
 
 void CModifyPassWd::keyPressEvent(QKeyEvent *event) {
-    // No button is the default one: Enter is the dialog's own OK, which changes nothing.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        accept();
+    // No button is the default one: Enter changes the password as "确定" does.
+    if (ConfirmOnEnter(this, event, [this] { onChange(); }))
         return;
-    }
     QDialog::keyPressEvent(event);
 }
 

@@ -1,5 +1,6 @@
 // The password change dialog: checks the old password as the login does and stores the hash
-// form of the new one. Its messages have an empty caption. Enter ends it without a change.
+// form of the new one. Its messages have an empty caption. Enter does what "确定" does; Escape,
+// "关闭" and the close box end it without a change.
 #pragma once
 
 #include "UserPassword.h"

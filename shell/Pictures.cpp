@@ -207,14 +207,17 @@ QPixmap WelcomePicture() {
     return picture;
 }
 
+QPixmap ApplicationIconPicture(int side) {
+    QPixmap picture = blank(side, side);
+    QPainter p(&picture);
+    paintEmblem(p, QRectF(0, 0, side, side), kPurple, Qt::white);
+    p.end();
+    return picture;
+}
+
 QIcon ApplicationIcon() {
     QIcon icon;
-    for (const int side : {16, 32, 48}) {
-        QPixmap picture = blank(side, side);
-        QPainter p(&picture);
-        paintEmblem(p, QRectF(0, 0, side, side), kPurple, Qt::white);
-        p.end();
-        icon.addPixmap(picture);
-    }
+    for (const int side : {16, 32, 48})
+        icon.addPixmap(ApplicationIconPicture(side));
     return icon;
 }

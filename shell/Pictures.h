@@ -23,3 +23,5 @@ QPixmap PanelPattern();
 QPixmap WelcomePicture();
 // The application icon (16, 32 and 48 pixels).
 QIcon ApplicationIcon();
+// The picture of the application icon at `side` by `side` pixels (also the desktop menu's icon).
+QPixmap ApplicationIconPicture(int side);

@@ -107,7 +107,22 @@ int HasStoredUser() {
     Connection db(OpenStore());
     if (!db)
         return -1;
-    return RowExists(db.get(), Sql::UserInfo::SelectAll) ? 1 : 0;
+    sqlite3_stmt *raw = nullptr;
+    const int prepared = sqlite3_prepare_v2(db.get(), Sql::UserInfo::SelectAll, -1, &raw, nullptr);
+    const Statement stmt(raw);
+    // A database without the user table has no user. A store that cannot be read at all (still
+    // locked by another program after the busy timeout, not a database, damaged) is not "no
+    // user": the first-run set-up would let anyone in with a password of their own.
+    if (prepared != SQLITE_OK)
+        return prepared == SQLITE_ERROR ? 0 : -1;
+    switch (sqlite3_step(stmt.get())) {
+    case SQLITE_ROW:
+        return 1;
+    case SQLITE_DONE:
+        return 0;
+    default:
+        return -1;
+    }
 }
 
 int StoreFirstUser(const QString &userName, const QString &password) {
@@ -117,7 +132,7 @@ int StoreFirstUser(const QString &userName, const QString &password) {
     Connection db(OpenStore());
     if (!db)
         return -1;
-    Statement stmt = prepare(db.get(), Sql::UserInfo::Insert);
+    Statement stmt = prepare(db.get(), Sql::UserInfo::InsertFirst);
     if (!stmt)
         return -1;
     const QByteArray name = WideToUtf8(userName);
@@ -126,7 +141,8 @@ int StoreFirstUser(const QString &userName, const QString &password) {
                       SQLITE_TRANSIENT);
     sqlite3_bind_text(stmt.get(), 3, hash.constData(), static_cast<int>(hash.size()),
                       SQLITE_TRANSIENT);
-    return sqlite3_step(stmt.get()) == SQLITE_DONE ? 0 : -1;
+    // A user stored meanwhile (by another start) leaves the statement without a row to write.
+    return sqlite3_step(stmt.get()) == SQLITE_DONE && sqlite3_changes(db.get()) == 1 ? 0 : -1;
 }
 
 PasswordCheck VerifyPassword(const QString &entered, const LegacyScrambleSettings &legacy) {

@@ -39,12 +39,12 @@ bool IsLegacyLetterForm(const QString &stored);
 // The text that the earlier scrambler turned into `letters` (a text in the letter form).
 QString UnscrambleLegacyLetters(const QString &letters, const LegacyScramble &settings);
 
-// 1 when userinfo yields a row, 0 when it yields none or cannot be read, -1 when BankDB.db
-// cannot be opened.
+// 1 when userinfo yields a row; 0 when it yields none or the database has no such table; -1
+// when BankDB.db cannot be opened or read (locked beyond the busy timeout, not a database).
 int HasStoredUser();
 
-// Writes the user row (id 1, the name, the hash form of the password). 0 when it was written,
-// -1 otherwise.
+// Writes the user row (id 1, the name, the hash form of the password), but only while no user is
+// stored. 0 when it was written, -1 otherwise (also when a user was already there).
 int StoreFirstUser(const QString &userName, const QString &password);
 
 struct PasswordCheck {

@@ -3,6 +3,9 @@
 #include "CDFGZBXWJ.h"
 #include "CFKZHWH.h"
 #include "CGZBXWH.h"
+#include "CHKYTWH.h"
+#include "CPLZZWJ.h"
+#include "CSKZHWH.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -39,12 +42,18 @@ QString WorkFormName(int formIndex) {
 
 QWidget *CreateWorkForm(int formIndex, QWidget *parent) {
     switch (formIndex) {
+    case 0:
+        return new CPLZZWJ(parent);
     case 1:
         return new CDFGZBXWJ(parent);
     case 2:
         return new CFKZHWH(parent);
+    case 3:
+        return new CSKZHWH(parent);
     case 4:
         return new CGZBXWH(parent);
+    case 5:
+        return new CHKYTWH(parent);
     default:
         return placeholderPage(formIndex, parent);
     }

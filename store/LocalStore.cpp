@@ -2,12 +2,21 @@
 
 #include "TextConversion.h"
 
+#include <QFile>
+#include <QHash>
+
 #include <cctype>
 #include <limits>
 #include <memory>
 #include <sqlite3.h>
 
 namespace {
+
+// The file that OpenStore opens, when a tool named one (SetStoreFile); else kStoreFileName.
+QByteArray &storeFile() {
+    static QByteArray file;
+    return file;
+}
 
 // The connection of the open StoreTransaction of this thread, if any.
 thread_local sqlite3 *scopeConnection = nullptr;
@@ -25,10 +34,25 @@ void noteScopeFailure(sqlite3 *db) {
         scopeFailed = true;
 }
 
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt *stmt) const { sqlite3_finalize(stmt); }
+// Statements prepared on the scope's connection, by text: kept while the scope lives and reused
+// by the next call with the same text, so that a scope writing thousands of rows prepares each
+// statement once. Finalized before the scope's connection closes.
+thread_local QHash<QByteArray, sqlite3_stmt *> scopeStatements;
+
+// Releases a statement after its one use: a kept statement is reset for the next call (its
+// bindings cleared), any other is finalized.
+struct StatementRelease {
+    bool kept = false;
+    void operator()(sqlite3_stmt *stmt) const {
+        if (!kept) {
+            sqlite3_finalize(stmt);
+            return;
+        }
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
 };
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+using Statement = std::unique_ptr<sqlite3_stmt, StatementRelease>;
 
 struct ConnectionCloser {
     void operator()(sqlite3 *db) const { CloseStore(db); }
@@ -36,16 +60,24 @@ struct ConnectionCloser {
 using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
 
 // An empty text or a failed preparation gives nullptr; the connection stays open either way.
+// On the scope's connection the statement is kept for the scope (see scopeStatements).
 Statement prepare(sqlite3 *db, const QByteArray &text) {
     if (text.isEmpty())
         return nullptr;
+    const bool keep = db == scopeConnection;
+    if (keep) {
+        if (sqlite3_stmt *kept = scopeStatements.value(text))
+            return Statement(kept, StatementRelease{true});
+    }
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &stmt, nullptr) !=
         SQLITE_OK) {
         sqlite3_finalize(stmt);
         return nullptr;
     }
-    return Statement(stmt);
+    if (keep)
+        scopeStatements.insert(text, stmt);
+    return Statement(stmt, StatementRelease{keep});
 }
 
 void bindText(sqlite3_stmt *stmt, int parameter, const QString &value) {
@@ -165,14 +197,20 @@ QList<Binding> BindingLayout(TableKind kind, WriteOp op) {
     return {};
 }
 
+void SetStoreFile(const QString &path) {
+    storeFile() = QFile::encodeName(path);
+}
+
 sqlite3 *OpenStore() {
     if (scopeConnection)
         return scopeConnection;
     sqlite3 *db = nullptr;
-    if (sqlite3_open(kStoreFileName, &db) != SQLITE_OK) {
+    const QByteArray &file = storeFile();
+    if (sqlite3_open(file.isEmpty() ? kStoreFileName : file.constData(), &db) != SQLITE_OK) {
         sqlite3_close(db);
         return nullptr;
     }
+    sqlite3_busy_timeout(db, kStoreBusyTimeoutMs);
     return db;
 }
 
@@ -283,5 +321,8 @@ void StoreTransaction::close() {
     connection_ = nullptr;
     scopeConnection = nullptr;
     scopeFailed = false;
+    for (sqlite3_stmt *stmt : std::as_const(scopeStatements))
+        sqlite3_finalize(stmt);
+    scopeStatements.clear();
     CloseStore(db);
 }

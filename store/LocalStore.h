@@ -18,6 +18,14 @@ struct sqlite3;
 
 // The file name of the store, relative to the working directory at the moment of each access.
 inline constexpr char kStoreFileName[] = "BankDB.db";
+// How long an operation waits for a lock that another program holds on the store before it
+// gives up (a read then sees no rows, a write fails).
+inline constexpr int kStoreBusyTimeoutMs = 3000;
+
+// Makes OpenStore open `path` instead of kStoreFileName, for the rest of the process. Only a
+// command-line tool that works on a database elsewhere calls it (bankdb directory-update), once,
+// before any store access; the program itself always works on BankDB.db in its folder.
+void SetStoreFile(const QString &path);
 
 enum class WriteOp { Add, Delete, Modify };
 
@@ -55,8 +63,9 @@ RowSet QueryRows(const QByteArray &statement, TableKind kind, const QStringList 
 // Returns 0 when the statement ran to completion, -1 otherwise.
 int ExecWrite(const QByteArray &statement, WriteOp op, TableKind kind, ValueMap values);
 
-// Opens BankDB.db read-write, creating it when missing. Returns nullptr on failure (the handle
-// that the failed open returned has been closed).
+// Opens BankDB.db (or the file of SetStoreFile) read-write, creating it when missing, with the
+// busy timeout above. Returns nullptr on failure (the handle that the failed open returned has
+// been closed).
 sqlite3 *OpenStore();
 void CloseStore(sqlite3 *connection);
 
@@ -74,6 +83,8 @@ bool RowExists(sqlite3 *connection, const QByteArray &statement, const QStringLi
 // SQLite had to give up the whole transaction (a full disk, an I/O error), the scope is failed:
 // every later write returns -1 and commit() returns false, so nothing is ever written outside
 // the transaction by accident.
+//
+// The statements run inside a scope are prepared once and kept until the scope closes.
 //
 // Scopes do not nest: a scope made while another is open is not open itself.
 class StoreTransaction {

@@ -6,7 +6,10 @@ namespace Sql {
 
 namespace UserInfo {
 inline constexpr char SelectAll[] = "select * from userinfo;";
-inline constexpr char Insert[] = "insert into userinfo(id,user_name,pass_word) values(?,?,?);";
+// Stores the user only while none is stored: one statement, so that two starts can never both
+// store one.
+inline constexpr char InsertFirst[] = "insert into userinfo(id,user_name,pass_word) select ?,?,? "
+                                      "where not exists (select 1 from userinfo);";
 inline constexpr char UpdatePassword[] = "update userinfo set pass_word =? where id=?;";
 } // namespace UserInfo
 
@@ -81,13 +84,24 @@ inline constexpr char Update[] =
     "REV_TYPE=?,CURRENCY=?,AMOUNT=?,URGENT=?,FLAG1=?,FLAG2=?,PURPOSE=?,REMARK=? where SERSEQ_NO=?";
 inline constexpr char DeleteByKey[] = "delete from BatchTransferFile where serseq_no=?;";
 inline constexpr char DeleteAll[] = "delete from BatchTransferFile;";
+// One instruction by its key, read back by the edit dialog.
+inline constexpr char SelectByKey[] = "select * from BatchTransferFile where SERSEQ_NO=?;";
 } // namespace BatchTransferFile
 
 namespace UnionPayBankInf {
+// The directory update's existence check: the banks whose number is ?1.
+inline constexpr char SelectByBankNo[] = "select * from UnionPayBankInf where BANKNO=?;";
 inline constexpr char Insert[] =
     "insert into UnionPayBankInf(BANKNO,BANKTYPE,CITYCODE,BANKNAME,SIT) values(?,?,?,?,?);";
 inline constexpr char Update[] =
     "update UnionPayBankInf set BANKTYPE=?,CITYCODE=?,BANKNAME=?,SIT=? where BANKNO=?;";
+// The bank lookup: the banks of one category and city (?1, ?2), in the store's order; the second
+// form keeps only the names that match the LIKE pattern ?3 (the keyword between two "%").
+inline constexpr char SelectByTypeAndCity[] =
+    "select BANKNO,BANKNAME from UnionPayBankInf where BANKTYPE=? and CITYCODE=?;";
+inline constexpr char SelectByTypeCityAndName[] =
+    "select BANKNO,BANKNAME from UnionPayBankInf where BANKTYPE=? and CITYCODE=? and "
+    "BANKNAME like ?;";
 } // namespace UnionPayBankInf
 
 namespace BankType {

@@ -95,8 +95,16 @@ bool wideToCp936(const QString &wide, QByteArray &out) {
 } // namespace
 
 QString Utf8ToWide(QByteArray utf8) {
+    const QByteArray in = untilZero(utf8);
+    // QString::fromUtf8 drops a byte order mark at the start, but here U+FEFF is a character of
+    // the text like any other (pasted, or read from a workbook cell): it must read back as it was
+    // written. Leading ones are counted and put back; the rest starts with no mark to drop.
+    static const QByteArray kBom("\xEF\xBB\xBF");
+    qsizetype marks = 0;
+    while (QByteArrayView(in).sliced(marks * 3).startsWith(kBom))
+        ++marks;
     // QString::fromUtf8 replaces every malformed sequence by U+FFFD and never fails.
-    return QString::fromUtf8(untilZero(utf8));
+    return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(QByteArrayView(in).sliced(marks * 3));
 }
 
 QByteArray WideToUtf8(QString wide) {

@@ -69,7 +69,9 @@ CREATE INDEX BatchTransferFile_SERSEQ_NO ON BatchTransferFile (SERSEQ_NO);
 
 -- The interbank directory. It is searched by category and city (with an optional part of the
 -- name, which cannot use an index) and looked up by BANKNO when it is refreshed; a national
--- directory holds about 150,000 rows.
+-- directory holds about 150,000 rows. The search index also holds the number and name that the
+-- search returns, so a search reads the index alone: the banks of one city may lie anywhere in
+-- the table, depending on the order in which the directory files listed them.
 CREATE TABLE UnionPayBankInf (
     BANKNO   TEXT,
     BANKTYPE TEXT,
@@ -78,7 +80,8 @@ CREATE TABLE UnionPayBankInf (
     SIT      TEXT
 );
 CREATE INDEX UnionPayBankInf_BANKNO ON UnionPayBankInf (BANKNO);
-CREATE INDEX UnionPayBankInf_type_city ON UnionPayBankInf (BANKTYPE, CITYCODE);
+CREATE INDEX UnionPayBankInf_type_city
+    ON UnionPayBankInf (BANKTYPE, CITYCODE, BANKNO, BANKNAME);
 
 CREATE TABLE BankType (
     code TEXT,

@@ -4,11 +4,25 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
+#include <QTableView>
+#include <QTranslator>
+#include <QtMath>
+#include <cstring>
 #include <exception>
+#include <memory>
+
+#if defined(TOLVA_HAVE_XCB) && QT_CONFIG(xcb)
+#define TOLVA_X11_TITLES 1
+#include <xcb/xcb.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +53,7 @@ public:
             box.setEscapeButton(QMessageBox::No);
             break;
         }
+        ShowEmptyTitle(&box);
         switch (box.exec()) {
         case QMessageBox::Ok:
             return MessageResult::Ok;
@@ -83,6 +98,16 @@ QtToolkit &qtToolkit() {
 }
 
 Toolkit *installed = nullptr;
+
+#ifdef TOLVA_X11_TITLES
+xcb_atom_t internAtom(xcb_connection_t *connection, const char *name) {
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+#endif
 
 } // namespace
 
@@ -148,6 +173,22 @@ void RunGuarded(QWidget *owner, const std::function<void()> &action) {
     }
 }
 
+bool ConfirmOnEnter(QDialog *dialog, QKeyEvent *event, const std::function<void()> &confirm) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (!enter || modifiers != Qt::NoModifier)
+        return false;
+    event->accept();
+    // A clerk who moved the focus to a button ("关闭" too) means that button.
+    if (auto *button = qobject_cast<QPushButton *>(dialog->focusWidget());
+        button && button->isEnabled() && button->window() == dialog) {
+        button->click();
+        return true;
+    }
+    RunGuarded(dialog, confirm);
+    return true;
+}
+
 DialogUnits::DialogUnits(const QFont &font) {
     const QFontMetrics metrics(font);
     const int width =
@@ -195,4 +236,62 @@ void PaintPattern(QPainter &painter, const QPixmap &picture, const QRect &rect) 
     if (picture.isNull())
         return;
     painter.drawTiledPixmap(rect, picture, QPoint(0, 0));
+}
+
+bool InstallQtTranslations(const QString &folder) {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    const QString from =
+        folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+    auto translator = std::make_unique<QTranslator>(app);
+    if (!translator->load(u"qtbase_zh_CN"_s, from))
+        return false;
+    QCoreApplication::installTranslator(translator.release());
+    return true;
+}
+
+void ShowEmptyTitle(QWidget *window) {
+    if (!window || !window->windowTitle().isEmpty())
+        return;
+#ifdef TOLVA_X11_TITLES
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t *connection = x11->connection();
+    // Makes the platform window, which receives its title (the application name) right away.
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        0, nullptr);
+    const xcb_atom_t netName = internAtom(connection, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = internAtom(connection, "UTF8_STRING");
+    if (netName != XCB_ATOM_NONE && utf8 != XCB_ATOM_NONE)
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, netName, utf8, 8, 0, nullptr);
+    xcb_flush(connection);
+#endif
+}
+
+int ScaledListWidth(const QFont &font, int originalPixels) {
+    const qreal digit = QFontMetricsF(font).horizontalAdvance(u'0');
+    return qCeil(originalPixels * digit / kOriginalDigitWidth);
+}
+
+void SetListColumnWidths(QTableView *list, const QList<int> &originalWidths) {
+    QHeaderView *header = list->horizontalHeader();
+    const int last = int(originalWidths.size()) - 1;
+    for (int column = 0; column < last; ++column)
+        list->setColumnWidth(column, ScaledListWidth(list->font(), originalWidths[column]));
+    // The last column takes whatever the others leave. It starts as narrow as its header allows:
+    // a stretched last column never gets narrower than it was when it began to stretch.
+    if (last >= 0)
+        list->setColumnWidth(last,
+                             std::max(header->minimumSectionSize(), header->sectionSizeHint(last)));
+    header->setStretchLastSection(true);
+}
+
+void SetEnabledKeepingFocus(QWidget *control, bool enabled, QWidget *focusTarget) {
+    if (!enabled && focusTarget && focusTarget != control &&
+        control->window()->focusWidget() == control)
+        focusTarget->setFocus(Qt::OtherFocusReason);
+    control->setEnabled(enabled);
 }

@@ -9,8 +9,10 @@
 
 class QDialog;
 class QFont;
+class QKeyEvent;
 class QPainter;
 class QPixmap;
+class QTableView;
 class QWidget;
 
 // The caption that a message box shows when it passes none of its own.
@@ -89,6 +91,14 @@ template <typename F> auto Guarded(QWidget *owner, F action) {
     return [owner, action](auto &&...) { RunGuarded(owner, action); };
 }
 
+// The Enter key of a dialog without a default button, for the dialog's keyPressEvent. Enter (or
+// the keypad's Enter) without other modifiers presses the push button that has the focus, and
+// anywhere else runs `confirm`, what the dialog's confirm button does, inside the action guard.
+// Only keys that the focused child left alone reach the dialog: a line edit or a closed drop-down
+// list passes Enter on, an open drop-down list takes it to pick its entry. Returns false for any
+// other key, which the dialog then handles as usual (Escape: Cancel).
+bool ConfirmOnEnter(QDialog *dialog, QKeyEvent *event, const std::function<void()> &confirm);
+
 // Dialog units of a dialog's font, as the layouts give positions and sizes: a horizontal unit is
 // a quarter of the font's average character width, a vertical unit an eighth of its height.
 class DialogUnits {
@@ -112,3 +122,29 @@ void PlaceInDialogUnits(QWidget *dialog);
 
 // Fills a rectangle with a picture repeated as a pattern.
 void PaintPattern(QPainter &painter, const QPixmap &picture, const QRect &rect);
+
+// Qt's own Chinese translations of its standard texts (the buttons OK, Cancel, Yes and No, the
+// file dialogs and their overwrite question), from `folder` (empty: Qt's translations folder).
+// Installs them and returns true; returns false when they are missing, and the standard texts
+// then stay English.
+bool InstallQtTranslations(const QString &folder = QString());
+
+// Makes a window that has not been shown yet show no title text when its title is empty. On X11
+// the platform writes the application name in place of an empty title; here the window's title
+// properties are emptied again before it is mapped. Elsewhere nothing is done.
+void ShowEmptyTitle(QWidget *window);
+
+// List column widths. The layouts give them in pixels of the original dialog font, whose digits
+// are kOriginalDigitWidth pixels wide. In another font a width grows or shrinks with the digits,
+// so that what fitted a column there (a 19-digit account number) fits here as well.
+inline constexpr int kOriginalDigitWidth = 6;
+int ScaledListWidth(const QFont &font, int originalPixels);
+// Gives the list's columns these widths, scaled to the list's font. The last column fills the
+// rest of the list, whatever its own width, so an empty list has no horizontal scroll bar while
+// the others fit.
+void SetListColumnWidths(QTableView *list, const QList<int> &originalWidths);
+
+// Enables or disables a control. A control that has the keyboard focus gives it to `focusTarget`
+// before it is disabled; otherwise the focus would go on to the next control in the tab order,
+// which the next key press would then trigger.
+void SetEnabledKeepingFocus(QWidget *control, bool enabled, QWidget *focusTarget);

@@ -30,6 +30,14 @@ struct TypingCase {
     QStringList messages;
 };
 
+// A case is named by what it types, not by the bytes of the object.
+void PrintTo(const TypingCase &c, std::ostream *os) {
+    *os << c.name << " (typed \"" << c.typed.toStdString() << '"';
+    if (!c.pasted.isEmpty())
+        *os << ", pasted \"" << c.pasted.toStdString() << '"';
+    *os << ')';
+}
+
 class CheckAmountEditTyping : public testing::TestWithParam<TypingCase> {};
 
 TEST_P(CheckAmountEditTyping, AcceptsOrRestores) {
@@ -90,18 +98,20 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"PastedNumber", u"3"_s, u"0.05"_s, u"0.05"_s, u"0.05"_s, u"伍分"_s, {}}),
     [](const testing::TestParamInfo<TypingCase> &info) { return info.param.name; });
 
-TEST(CheckAmountEdit, EmptiedFieldKeepsTheWordsButForgetsTheAmount) {
+TEST(CheckAmountEdit, EmptiedFieldEmptiesTheWordsAndForgetsTheAmount) {
     ScriptedToolkit ui;
     AmountField amount;
-    QTest::keyClicks(amount.field, u"15"_s);
-    QTest::keyClick(amount.field, Qt::Key_Backspace);
-    EXPECT_EQ(amount.label->text(), u"壹元"_s);
-    QTest::keyClick(amount.field, Qt::Key_Backspace);
+    QTest::keyClicks(amount.field, u"1234.56"_s);
+    EXPECT_EQ(amount.label->text(), u"壹仟贰佰叁拾肆元伍角陆分"_s);
+    amount.field->selectAll();
+    QTest::keyClick(amount.field, Qt::Key_Delete);
     EXPECT_EQ(amount.field->text(), QString());
     EXPECT_EQ(amount.check->remembered(), QString());
-    EXPECT_EQ(amount.label->text(), u"壹元"_s);
+    EXPECT_EQ(amount.label->text(), QString());
 
+    QTest::keyClicks(amount.field, u"15"_s);
     amount.check->clear();
+    EXPECT_EQ(amount.field->text(), QString());
     EXPECT_EQ(amount.label->text(), QString());
     EXPECT_TRUE(ui.prompts().isEmpty());
 }

@@ -1,6 +1,8 @@
 #include "CDFGZBXWJMOD.h"
 #include "PayrollTestSupport.h"
 
+#include <QAbstractItemView>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -160,23 +162,82 @@ TEST_F(PayrollDialogs, EntryRefusedByTheStoreKeepsItsContent) {
     EXPECT_TRUE(listRows(form).isEmpty());
 }
 
-// Enter and Escape end the entry dialog at once: nothing is checked and nothing stored.
-TEST_F(PayrollDialogs, EntryEnterAndEscapeStoreNothing) {
+// Presses Enter (the main key, or the keypad's) in a widget that has the focus.
+void pressEnter(QWidget *widget, Qt::Key key = Qt::Key_Return) {
+    widget->setFocus();
+    QTest::keyClick(widget, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+}
+
+// Enter does what "确定" does, from any field; in an open drop-down list it only picks the entry,
+// and on a focused button it presses that button. Escape stores nothing.
+TEST_F(PayrollDialogs, EntryEnterConfirmsLikeTheButtonAndEscapeStoresNothing) {
     CDFGZBXWJ form;
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-        ui.answerModal([&](QDialog &dialog) {
-            EntryWidgets w(dialog);
-            w.account->setCurrentIndex(1);
-            QTest::keyClicks(w.amount, u"8"_s);
+    ui.answerModal([&](QDialog &dialog) {
+        EntryWidgets w(dialog);
+        const QList<QWidget *> focused = {w.remark, w.amount, w.account};
+        for (int i = 0; i < focused.size(); ++i) {
+            w.account->setCurrentIndex(i);
+            typeInto(w.amount, u"8"_s);
             w.remark->setText(u"工资"_s);
-            QTest::keyClick(w.remark, key);
-            EXPECT_FALSE(dialog.isVisible());
-            return dialog.result();
-        });
-        button(form, "newButton")->click();
-    }
-    EXPECT_TRUE(instructions().isEmpty());
-    EXPECT_TRUE(ui.messages().isEmpty());
+            ui.answerMessage();
+            pressEnter(focused[i], i == 1 ? Qt::Key_Enter : Qt::Key_Return);
+            EXPECT_EQ(ui.lastMessage().text, u"账号:%1添加成功"_s.arg(comboItems(w.account)[i]));
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(w.account->currentIndex(), -1);
+            EXPECT_EQ(w.amount->text(), QString());
+            EXPECT_EQ(w.remark->text(), QString());
+        }
+
+        // Refused as by the button: its message, and the dialog keeps its content.
+        w.account->setCurrentIndex(0);
+        typeInto(w.amount, u"100000000.01"_s);
+        w.remark->setText(u"工资"_s);
+        ui.answerMessage();
+        pressEnter(w.remark);
+        EXPECT_EQ(ui.lastMessage().text, u"金额范围为:0.01~100000000"_s);
+        EXPECT_EQ(ui.lastMessage().caption, Caption::none());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(w.amount->text(), u"100000000.01"_s);
+        EXPECT_EQ(w.remark->text(), u"工资"_s);
+
+        // Enter in the open list picks the highlighted account and does nothing more.
+        typeInto(w.amount, u"9"_s);
+        w.account->showPopup();
+        QAbstractItemView *view = w.account->view();
+        view->setCurrentIndex(view->model()->index(2, 0));
+        const qsizetype prompts = ui.prompts().size();
+        QTest::keyClick(view, Qt::Key_Return);
+        EXPECT_FALSE(view->isVisible());
+        EXPECT_EQ(w.account->currentIndex(), 2);
+        EXPECT_EQ(ui.prompts().size(), prompts);
+        EXPECT_TRUE(dialog.isVisible());
+
+        // On "关闭" Enter closes.
+        pressEnter(w.close);
+        EXPECT_FALSE(dialog.isVisible());
+        return dialog.result();
+    });
+    button(form, "newButton")->click();
+    const QList<QStringList> stored = {{kOther, u"李四"_s, u"8.00"_s, u"工资"_s},
+                                       {kLonger, u"王五"_s, u"8.00"_s, u"工资"_s},
+                                       {kAccount, u"张三"_s, u"8.00"_s, u"工资"_s}};
+    EXPECT_EQ(instructions(), stored);
+    EXPECT_EQ(listRows(form).size(), 3);
+
+    ui.answerModal([&](QDialog &dialog) {
+        EntryWidgets w(dialog);
+        w.account->setCurrentIndex(1);
+        QTest::keyClicks(w.amount, u"8"_s);
+        w.remark->setText(u"工资"_s);
+        w.remark->setFocus();
+        QTest::keyClick(w.remark, Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible());
+        return dialog.result();
+    });
+    const qsizetype messages = ui.messages().size();
+    button(form, "newButton")->click();
+    EXPECT_EQ(instructions(), stored);
+    EXPECT_EQ(ui.messages().size(), messages);
 }
 
 // A list form stand-in that records MSG_PAYROLL_RECORD.
@@ -239,8 +300,9 @@ TEST_F(PayrollDialogs, EditPicksAnotherPayeeByAccountThenName) {
               (QList<QStringList>{{kAccount, u"张三丰"_s, u"12.00"_s, u"工资"_s, u"k1"_s}}));
 }
 
-// "关闭" tells the owner; Enter, Escape and the close box end the dialog without a word.
-TEST_F(PayrollDialogs, EditClosedTellsTheOwnerOnlyThroughItsCloseButton) {
+// Enter hands the change over as "确定" does; "关闭" tells the owner that the edit was closed;
+// Escape and the close box end the dialog without a word.
+TEST_F(PayrollDialogs, EditEndingsTellTheOwnerOnlyWhatTheButtonsSay) {
     addInstruction(kAccount, u"张三"_s, u"12.00"_s, u"工资"_s, u"k1"_s);
     struct Ending {
         std::function<void(QDialog &)> end;
@@ -251,9 +313,9 @@ TEST_F(PayrollDialogs, EditClosedTellsTheOwnerOnlyThroughItsCloseButton) {
         {[](QDialog &d) { button(d, "closeButton")->click(); },
          QDialog::Rejected,
          {kPayrollEditClosed}},
-        {[](QDialog &d) { QTest::keyClick(child<QLineEdit>(d, "remarkEdit"), Qt::Key_Return); },
+        {[](QDialog &d) { pressEnter(child<QLineEdit>(d, "remarkEdit")); },
          QDialog::Accepted,
-         {}},
+         {kPayrollRecordChanged}},
         {[](QDialog &d) { QTest::keyClick(child<QLineEdit>(d, "remarkEdit"), Qt::Key_Escape); },
          QDialog::Rejected,
          {}},
@@ -270,6 +332,10 @@ TEST_F(PayrollDialogs, EditClosedTellsTheOwnerOnlyThroughItsCloseButton) {
         });
         EXPECT_EQ(RunModal(dialog), ending.result);
         EXPECT_EQ(owner.params, ending.params);
+        if (ending.params == QList<int>{kPayrollRecordChanged}) {
+            EXPECT_EQ(owner.records,
+                      (QList<QStringList>{{kAccount, u"张三"_s, u"99.00"_s, u"工资"_s, u"k1"_s}}));
+        }
     }
     EXPECT_EQ(instructions(), (QList<QStringList>{{kAccount, u"张三"_s, u"12.00"_s, u"工资"_s}}));
 }
@@ -283,26 +349,37 @@ struct EditCase {
     Caption caption;
 };
 
+void PrintTo(const EditCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class PayrollEditChecks : public PayrollDialogs, public testing::WithParamInterface<EditCase> {};
 
-// A failed check after "确定" ends the dialog all the same and changes nothing.
+// A failed check after "确定" (or Enter) ends the dialog all the same and changes nothing.
 TEST_P(PayrollEditChecks, DropTheChange) {
     const EditCase &c = GetParam();
     addInstruction(c.acctno, u"张三"_s, u"12.00"_s, u"工资"_s, u"k1"_s);
     CDFGZBXWJ form;
     selectRow(form, 0);
-    ui.answerModal([&](QDialog &d) {
-        EntryWidgets w(d);
-        typeInto(w.amount, c.amount);
-        w.remark->setText(c.remark);
-        w.ok->click();
-        EXPECT_FALSE(d.isVisible());
-        return d.result();
-    });
-    ui.answerMessage();
-    button(form, "modifyButton")->click();
-    EXPECT_EQ(ui.messages(), QStringList{c.message});
-    EXPECT_EQ(ui.lastMessage().caption, c.caption);
+    for (const bool enter : {false, true}) {
+        SCOPED_TRACE(enter ? "Enter" : "button");
+        ui.answerModal([&](QDialog &d) {
+            EntryWidgets w(d);
+            typeInto(w.amount, c.amount);
+            w.remark->setText(c.remark);
+            if (enter)
+                pressEnter(w.amount);
+            else
+                w.ok->click();
+            EXPECT_FALSE(d.isVisible());
+            return d.result();
+        });
+        ui.answerMessage();
+        button(form, "modifyButton")->click();
+        EXPECT_EQ(ui.lastMessage().text, c.message);
+        EXPECT_EQ(ui.lastMessage().caption, c.caption);
+    }
+    EXPECT_EQ(ui.messages().size(), 2);
     EXPECT_EQ(instructions(), (QList<QStringList>{{c.acctno, u"张三"_s, u"12.00"_s, u"工资"_s}}));
 }
 

@@ -1,20 +1,9 @@
 // What the payroll instruction tests share: a delivered store in a temporary folder, a scripted
-// toolkit, payees and instructions put straight into the store, and readers of the list form.
+// toolkit, payees and instructions put straight into the store.
 #pragma once
 
 #include "CDFGZBXWJ.h"
-#include "QtPrinters.h"
-#include "ScriptedToolkit.h"
-#include "TempStore.h"
-
-#include <QComboBox>
-#include <QDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTableWidget>
-#include <QTest>
-#include <gtest/gtest.h>
+#include "InstructionTestSupport.h"
 
 class PayrollTest : public testing::Test {
 protected:
@@ -47,53 +36,3 @@ protected:
         return result;
     }
 };
-
-template <typename T> T *child(QWidget &parent, const char *name) {
-    T *widget = parent.findChild<T *>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}
-
-inline QPushButton *button(QWidget &parent, const char *name) {
-    return child<QPushButton>(parent, name);
-}
-
-// The texts of the list form's rows, column by column.
-inline QList<QStringList> listRows(QWidget &form) {
-    QList<QStringList> rows;
-    QTableWidget *list = child<QTableWidget>(form, "list");
-    for (int r = 0; r < list->rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < list->columnCount(); ++c)
-            row.append(list->item(r, c) ? list->item(r, c)->text() : QString());
-        rows.append(row);
-    }
-    return rows;
-}
-
-inline void selectRow(QWidget &form, int row) {
-    child<QTableWidget>(form, "list")->selectRow(row);
-}
-
-// Which of the six buttons are enabled: new, delete, modify, delete all, upload, import.
-inline QList<bool> buttonStates(QWidget &form) {
-    QList<bool> states;
-    for (const char *name : {"newButton", "deleteButton", "modifyButton", "deleteAllButton",
-                             "uploadButton", "importButton"})
-        states.append(button(form, name)->isEnabled());
-    return states;
-}
-
-inline QStringList comboItems(QComboBox *combo) {
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i)
-        items.append(combo->itemText(i));
-    return items;
-}
-
-// Replaces a line edit's text by typing it, key by key (ASCII only).
-inline void typeInto(QLineEdit *edit, const QString &text) {
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-}

@@ -6,24 +6,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kTestDir = QStringLiteral(TOLVA_INSTRUCTIONS_TEST_DIR);
 const QString kImportQuestion =
     u"文件导入时原有数据将被全部清空，请先用\"生成上传文件\"功能保存，请确认是否要继续?"_s;
 const QString kRange = u"金额范围为:0.01~100000000"_s;
-
-QByteArray runPython(const QString &script, const QStringList &arguments) {
-    QProcess python;
-    python.start(u"/usr/bin/python3"_s, QStringList{kTestDir + u'/' + script} + arguments);
-    EXPECT_TRUE(python.waitForFinished(60000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return python.readAllStandardOutput();
-}
 
 // The first sheet of an .xls as an independent reader sees it.
 struct ReadBack {
@@ -91,6 +81,18 @@ struct UploadCase {
     QString total;
 };
 
+void PrintTo(const UploadCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+// Sixteen amounts just under the upper bound, each 1.01 less than the one before.
+QStringList nearTheUpperBound() {
+    QStringList amounts;
+    for (qint64 cents = 9999999999; amounts.size() < 16; cents -= 101)
+        amounts.append(u"%1.%2"_s.arg(cents / 100).arg(cents % 100, 2, 10, QChar(u'0')));
+    return amounts;
+}
+
 class PayrollUploadFile : public PayrollUpload, public testing::WithParamInterface<UploadCase> {};
 
 TEST_P(PayrollUploadFile, HoldsCountExactTotalAndEveryInstructionAsText) {
@@ -136,10 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {u"1.00"_s, u"2.00"_s, u"3.00"_s, u"4.00"_s, u"5.00"_s, u"6.00"_s,
                                 u"7.00"_s, u"8.00"_s, u"9.00"_s, u"10.00"_s},
                                u"55.00"_s},
-                    // Added as doubles these would print as ...19.
-                    UploadCase{"CentsThatDoublesLose",
-                               {u"0.10"_s, u"0.20"_s, u"99999999.99"_s, u"12345678.91"_s},
-                               u"112345679.20"_s},
+                    // Added up in order as doubles, printed with six decimals and cut to
+                    // two, these would give 1599999878.63: a cent short.
+                    UploadCase{"CentsThatDoublesLose", nearTheUpperBound(), u"1599999878.64"_s},
                     UploadCase{"Empty", {}, u"0.00"_s}),
     [](const testing::TestParamInfo<UploadCase> &info) { return info.param.name; });
 
@@ -266,6 +267,10 @@ struct RefusedImport {
     QStringList messages;      // after the question
     QList<QStringList> stored; // what the table holds afterwards
 };
+
+void PrintTo(const RefusedImport &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class PayrollImportRefusal : public PayrollUpload,
                              public testing::WithParamInterface<RefusedImport> {};

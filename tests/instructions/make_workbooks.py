@@ -11,10 +11,10 @@ import openpyxl
 out = sys.argv[1]
 
 
-def book(name, rows):
+def book(name, rows, title="代发工资代报销"):
     workbook = openpyxl.Workbook()
     sheet = workbook.active
-    sheet.title = "代发工资代报销"
+    sheet.title = title
     for r, row in enumerate(rows, start=1):
         for c, value in enumerate(row, start=1):
             if value is not None:
@@ -41,4 +41,28 @@ book("number_account.xlsx", [
 book("date_cell.xlsx", [
     ["1", "1.00"],
     ["1", "张三", "622200001111222233", datetime.date(2024, 1, 31), "工资"],
+])
+
+
+# Batch transfer upload workbooks.
+def batch(name, rows):
+    book(name, rows, "批量转账文件")
+
+
+def transfer(payer, amount):
+    return [payer, "甲公司", "622800000001", "李四", "中国工商银行北京分行", "102100000001",
+            "0", "CNY", amount, "1", "0", "1", "货款", "一月"]
+
+
+batch("batch_count_only.xlsx", [["0", "0.00"]])
+# An account number typed as a number, then a sound row.
+batch("batch_number_account.xlsx", [
+    ["2", "3.00"],
+    transfer(110000000001, "1.00"),
+    transfer("110000000001", "2.00"),
+])
+# A date in the amount column.
+batch("batch_date_cell.xlsx", [
+    ["1", "1.00"],
+    transfer("110000000001", datetime.date(2024, 1, 31)),
 ])

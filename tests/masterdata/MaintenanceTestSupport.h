@@ -116,7 +116,7 @@ inline void MakeTextWorkbook(const QString &path, const QList<QStringList> &rows
 struct WrittenWorkbook {
     QStringList sheets;
     QList<QStringList> rows; // cell values
-    bool allText = true;     // every cell is a text cell
+    bool allText = true;     // every cell that holds something is a text cell
     int columns = 0;
 };
 
@@ -132,7 +132,7 @@ inline WrittenWorkbook ReadWrittenWorkbook(const QString &path) {
         QStringList values;
         for (const auto &cell : row.toArray()) {
             values.append(cell[u"value"].toString());
-            book.allText = book.allText && cell[u"text"].toBool();
+            book.allText = book.allText && (cell[u"text"].toBool() || values.last().isEmpty());
         }
         book.rows.append(values);
     }

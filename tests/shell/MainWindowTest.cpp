@@ -11,9 +11,13 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -62,8 +66,8 @@ TEST_F(MainWindow, OpensOnTheWelcomePageWithEveryButtonEnabled) {
     EXPECT_EQ(shownPage(), -1);
     EXPECT_EQ(buttonStates(), u"111111"_s);
     // The forms that are part of the program, and titled pages for those still to come.
-    const char *const forms[kFormCount] = {nullptr, "CDFGZBXWJ", "CFKZHWH",
-                                           nullptr, "CGZBXWH",   nullptr};
+    const char *const forms[kFormCount] = {"CPLZZWJ", "CDFGZBXWJ", "CFKZHWH",
+                                           "CSKZHWH", "CGZBXWH",   "CHKYTWH"};
     for (int i = 0; i < kFormCount; ++i) {
         EXPECT_EQ(panel()->button(i)->size(), QSize(68, 74));
         if (forms[i]) {
@@ -126,7 +130,7 @@ TEST_F(MainWindow, MenuHoldsItsFourItems) {
     }
     EXPECT_EQ(menus, (QStringList{u"文件(&F): 密码修改, 退出(&X)"_s, u"客户服务: 联行号更新"_s,
                                   u"帮助(&H): 关于 (&A)..."_s}));
-    EXPECT_FALSE(frame_.updateBankDirectoryAction()->isEnabled());
+    EXPECT_TRUE(frame_.updateBankDirectoryAction()->isEnabled());
     EXPECT_EQ(frame_.updateBankDirectoryAction()->objectName(), u"updateBankDirectoryAction"_s);
 }
 
@@ -157,6 +161,7 @@ TEST_F(MainWindow, WindowStaysAtItsPlaceAndSize) {
 }
 
 TEST_F(MainWindow, DividersArePaintedInTwoTonesAndCannotBeMoved) {
+    DeliverPosted(); // the window's layout settles in its frame
     auto *splitter = qobject_cast<CMySplitter *>(frame_.centralWidget());
     ASSERT_NE(splitter, nullptr);
     const QRect navigation = frame_.navigationView()->geometry();
@@ -171,10 +176,80 @@ TEST_F(MainWindow, DividersArePaintedInTwoTonesAndCannotBeMoved) {
     EXPECT_EQ(image.pixel(104, 200), purple);
 
     EXPECT_EQ(splitter->cursor().shape(), Qt::ArrowCursor);
-    QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(103, 200));
-    QTest::mouseMove(splitter, QPoint(200, 200));
-    QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(200, 200));
-    EXPECT_EQ(frame_.navigationView()->geometry(), navigation);
+    // Pressed and dragged through the window, as the mouse does it, so that whatever widget lies
+    // under a divider gets the drag: neither divider moves, and neither pane.
+    const QRect workPane = work()->geometry();
+    QWindow *window = frame_.windowHandle();
+    const QList<QPair<QPoint, QPoint>> drags = {{{103, 200}, {200, 200}}, {{300, 3}, {300, 100}}};
+    for (const auto &[from, to] : drags) {
+        QTest::mousePress(window, Qt::LeftButton, {}, splitter->mapTo(&frame_, from));
+        QTest::mouseMove(window, splitter->mapTo(&frame_, (from + to) / 2));
+        QTest::mouseMove(window, splitter->mapTo(&frame_, to));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, splitter->mapTo(&frame_, to));
+        EXPECT_EQ(frame_.navigationView()->geometry(), navigation);
+        EXPECT_EQ(work()->geometry(), workPane);
+    }
+}
+
+// Every list of the work forms, shown as the clerk sees it: each form in turn in the work area.
+void ForEachList(CMainFrame &frame, const std::function<void(int, QTableWidget &)> &check) {
+    for (int i = 0; i < kFormCount; ++i) {
+        frame.navigationView()->panel()->button(i)->click();
+        DeliverPosted();
+        for (QTableWidget *list : frame.workArea()->form(i)->findChildren<QTableWidget *>()) {
+            SCOPED_TRACE(WorkFormName(i).toStdString() + " " + list->objectName().toStdString());
+            check(i, *list);
+        }
+    }
+}
+
+TEST(WorkFormLists, NineteenDigitAccountShowsWholeAndEmptyListsDoNotScroll) {
+    // The list widths are those of the original dialog font; in this font they must still hold
+    // a 19-digit account number without cutting it off.
+    {
+        TempStore store;
+        ScriptedToolkit ui;
+        const QString account = u"6217000010001234567"_s;
+        store.exec(u"insert into PayAccountMaintain values('%1','甲公司','k1');"
+                   "insert into SalaryExpenseMaintenance values('%1','张三','k2');"
+                   "insert into SalaryExpenseFile values('%1','张三','100.00','','k3');"
+                   "insert into ReceiptAccountMaintain values('%1','乙公司',0,'','','k4');"
+                   "insert into ReceiptAccountMaintain values('%1','丙公司',1,'','','k5');"
+                   "insert into BatchTransferFile values('k6','%1','甲公司','%1','乙公司',"
+                   "'','','0','RMB','100.00','0','','','','');"_s.arg(account));
+        CMainFrame frame;
+        frame.show();
+        int accountColumns = 0;
+        ForEachList(frame, [&](int, QTableWidget &list) {
+            if (list.rowCount() == 0)
+                return;
+            for (int column = 0; column < list.columnCount(); ++column) {
+                const QTableWidgetItem *header = list.horizontalHeaderItem(column);
+                if (!header || !header->text().contains(u"账号"_s))
+                    continue;
+                ++accountColumns;
+                // What the list itself needs to show the column's texts without eliding them.
+                const int needed =
+                    static_cast<const QAbstractItemView &>(list).sizeHintForColumn(column);
+                EXPECT_GE(list.columnWidth(column), needed) << header->text().toStdString();
+            }
+        });
+        EXPECT_GE(accountColumns, 3);
+    }
+    TempStore store;
+    ScriptedToolkit ui;
+    CMainFrame frame;
+    frame.show();
+    ForEachList(frame, [](int, QTableWidget &list) {
+        EXPECT_EQ(list.rowCount(), 0);
+        // The last column takes the rest of the list. Where the other columns alone are wider
+        // than the list (the twelve columns of the batch transfers), the headers stay within
+        // reach by scrolling.
+        int others = 0;
+        for (int column = 0; column + 1 < list.columnCount(); ++column)
+            others += list.columnWidth(column);
+        EXPECT_EQ(list.horizontalScrollBar()->isVisible(), others > list.viewport()->width());
+    });
 }
 
 TEST(AppMenu, AboutBoxShowsProductAndVersion) {

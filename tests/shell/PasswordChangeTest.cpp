@@ -97,22 +97,57 @@ TEST_F(PasswordChange, FailedUpdateIsReportedAndKeepsTheOldPassword) {
     EXPECT_TRUE(VerifyPassword(u"old1"_s, std::nullopt).accepted);
 }
 
-TEST_F(PasswordChange, EnterAndCloseEndTheDialogWithoutChange) {
-    ASSERT_EQ(StoreFirstUser(u"admin"_s, u"old1"_s), 0);
-    const QString before = stored();
+// Enter in any field does what "确定" does; Escape, "关闭" and the close box change nothing.
+TEST_F(PasswordChange, EnterChangesAsTheButtonDoesEscapeAndCloseDoNot) {
+    ASSERT_EQ(StoreFirstUser(u"admin"_s, u"pw0"_s), 0);
+    const auto pressEnter = [](CModifyPassWd &dialog, const char *edit) {
+        Find(dialog, edit)->setFocus();
+        QTest::keyClick(Find(dialog, edit), Qt::Key_Return);
+    };
+    int n = 0;
     for (const char *edit : {"oldPasswordEdit", "newPasswordEdit", "confirmEdit"}) {
+        SCOPED_TRACE(edit);
+        const QString old = u"pw%1"_s.arg(n), fresh = u"pw%1"_s.arg(++n);
         CModifyPassWd dialog(std::nullopt);
         dialog.show();
-        setFields(dialog, u"old1"_s, u"new1"_s, u"new1"_s);
-        QTest::keyClick(Find(dialog, edit), Qt::Key_Return);
-        EXPECT_FALSE(dialog.isVisible()) << edit;
+        ui_.answerMessages(3);
+        setFields(dialog, old, fresh, fresh + u'x');
+        pressEnter(dialog, edit);
+        EXPECT_EQ(ui_.lastMessage().text, u"新密码与确认密码不一致"_s);
+        EXPECT_TRUE(dialog.isVisible());
+        setFields(dialog, fresh, fresh, fresh);
+        pressEnter(dialog, edit);
+        EXPECT_EQ(ui_.lastMessage().text, u"原密码输入错误"_s);
+        EXPECT_EQ(fields(dialog), (QStringList{QString(), QString(), QString()}));
+        EXPECT_TRUE(dialog.isVisible());
+        setFields(dialog, old, fresh, fresh);
+        pressEnter(dialog, edit);
+        EXPECT_EQ(ui_.lastMessage().text, u"密码修改成功"_s);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_TRUE(VerifyPassword(fresh, std::nullopt).accepted);
+        EXPECT_FALSE(VerifyPassword(old, std::nullopt).accepted);
     }
-    CModifyPassWd dialog(std::nullopt);
-    dialog.show();
-    setFields(dialog, u"old1"_s, u"new1"_s, u"new1"_s);
-    Click(dialog, "closeButton");
-    EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    EXPECT_TRUE(ui_.messages().isEmpty());
+
+    const QString before = stored();
+    const qsizetype messages = ui_.messages().size();
+    const QList<std::function<void(CModifyPassWd &)>> endings = {
+        [](CModifyPassWd &d) { QTest::keyClick(Find(d, "confirmEdit"), Qt::Key_Escape); },
+        [](CModifyPassWd &d) { Click(d, "closeButton"); },
+        [](CModifyPassWd &d) {
+            Find<QPushButton>(d, "closeButton")->setFocus();
+            QTest::keyClick(Find<QPushButton>(d, "closeButton"), Qt::Key_Return);
+        },
+        [](CModifyPassWd &d) { d.close(); },
+    };
+    for (const auto &end : endings) {
+        CModifyPassWd dialog(std::nullopt);
+        dialog.show();
+        setFields(dialog, u"pw3"_s, u"new1"_s, u"new1"_s);
+        end(dialog);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(ui_.messages().size(), messages);
     EXPECT_EQ(stored(), before);
 }
 

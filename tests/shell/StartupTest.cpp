@@ -7,11 +7,17 @@
 #include "TempStore.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -165,29 +171,67 @@ TEST_F(Startup, OlderStoredFormsAreAcceptedAndUpgraded) {
     EXPECT_TRUE(ui_.messages().isEmpty());
 }
 
-TEST_F(Startup, StoreThatCannotBeOpenedEndsWithMessage) {
-    ASSERT_TRUE(QFile::remove(store_.file()));
-    ASSERT_TRUE(QDir(store_.path()).mkdir(u"BankDB.db"_s));
-    ui_.answerMessage();
-    CVANTApp app = makeApp();
-    EXPECT_FALSE(app.InitInstance());
-    EXPECT_NE(app.exitCode(), 0);
-    EXPECT_EQ(ui_.messages(), QStringList{u"数据打开异常!!!"_s});
-    EXPECT_EQ(ui_.lastMessage().caption, Caption::none());
-    EXPECT_EQ(app.mainFrame(), nullptr);
+TEST_F(Startup, StoreThatCannotBeOpenedOrReadEndsWithMessage) {
+    // None of these is "no user": no dialog may open, least of all the set-up.
+    struct Case {
+        const char *what;
+        std::function<void(const TempStore &)> arrange;
+    };
+    sqlite3 *other = nullptr;
+    const Case cases[] = {
+        {"a folder in place of the file",
+         [](const TempStore &store) {
+             ASSERT_TRUE(QFile::remove(store.file()));
+             ASSERT_TRUE(QDir(store.path()).mkdir(u"BankDB.db"_s));
+         }},
+        {"not a database",
+         [](const TempStore &store) {
+             ASSERT_TRUE(QFile::remove(store.file()));
+             QFile file(store.file());
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(QByteArray(2048, 'x'));
+         }},
+        {"locked by another program beyond the busy timeout",
+         [&](const TempStore &store) {
+             ASSERT_EQ(sqlite3_open(store.file().toUtf8().constData(), &other), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempStore store;
+        c.arrange(store);
+        ui_.answerMessage();
+        CVANTApp app = makeApp();
+        EXPECT_FALSE(app.InitInstance());
+        EXPECT_NE(app.exitCode(), 0);
+        EXPECT_EQ(ui_.messages(), QStringList{u"数据打开异常!!!"_s});
+        EXPECT_EQ(ui_.lastMessage().caption, Caption::none());
+        EXPECT_EQ(app.mainFrame(), nullptr);
+        ui_.clearPrompts();
+    }
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
 }
 
 TEST_F(Startup, SetUpThatCannotStoreTheUserEndsWithMessage) {
-    // A missing file is made empty, so the user row has no table to go to; and a file that is
-    // not a database takes no row either.
-    for (const QByteArray &content : {QByteArray(), QByteArray(2048, 'x')}) {
-        ASSERT_TRUE(QFile::remove(store_.file()));
-        if (!content.isEmpty()) {
-            QFile file(store_.file());
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(content);
-        }
-        ui_.answerModal([](QDialog &dialog) {
+    struct Case {
+        const char *what;
+        std::function<void(const TempStore &)> meanwhile; // while the set-up dialog is open
+    };
+    const Case cases[] = {
+        // As in the empty file made for a missing one: the user row has no table to go to.
+        {"no user table", [](const TempStore &store) { store.exec(u"drop table userinfo;"_s); }},
+        // Another start stored its user first: the set-up never adds a second one.
+        {"a user stored meanwhile",
+         [](const TempStore &) { ASSERT_EQ(StoreFirstUser(u"admin"_s, u"other"_s), 0); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempStore store;
+        ui_.answerModal([&](QDialog &dialog) {
+            c.meanwhile(store);
             Type(dialog, "passwordEdit", u"abc"_s);
             Type(dialog, "confirmEdit", u"abc"_s);
             Click(dialog, "okButton");
@@ -200,6 +244,7 @@ TEST_F(Startup, SetUpThatCannotStoreTheUserEndsWithMessage) {
         EXPECT_EQ(ui_.lastMessage().text, u"数据打开异常!!!"_s);
         EXPECT_EQ(ui_.lastMessage().caption, Caption::none());
         EXPECT_EQ(app.mainFrame(), nullptr);
+        EXPECT_FALSE(VerifyPassword(u"abc"_s, std::nullopt).accepted);
         ui_.clearPrompts();
     }
 }
@@ -221,6 +266,62 @@ TEST_F(Startup, SecondInstanceIsRefusedAndACrashedOneLocksNothing) {
     CVANTApp next = makeApp();
     EXPECT_FALSE(next.InitInstance());
     EXPECT_EQ(ui_.prompts().last().dialog, u"CSetupDlg"_s);
+}
+
+// Sets environment variables (a null value unsets one) while it lives.
+class EnvironmentOverride {
+public:
+    EnvironmentOverride(std::initializer_list<std::pair<const char *, QByteArray>> values) {
+        for (const auto &[name, value] : values) {
+            saved_.append({name, qgetenv(name)});
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+    }
+    ~EnvironmentOverride() {
+        for (const auto &[name, value] : saved_) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+    }
+
+private:
+    QList<std::pair<const char *, QByteArray>> saved_;
+};
+
+TEST_F(Startup, InstanceLockIsPerUserAndNeverAnotherAccountsFile) {
+    // No runtime folder: the lock goes to the temp folder, which every account shares.
+    QTemporaryDir shared;
+    QTemporaryDir cache;
+    ASSERT_TRUE(shared.isValid() && cache.isValid());
+    const EnvironmentOverride env{{"XDG_RUNTIME_DIR", QByteArray()},
+                                  {"TMPDIR", shared.path().toUtf8()},
+                                  {"XDG_CACHE_HOME", cache.path().toUtf8()}};
+    const QString path = SingleInstance::lockFilePath(instance_);
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(shared.path()).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(path).fileName(),
+              instance_ + u'.' + QString::number(::geteuid()) + u".lock"_s);
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a file of another account needs root";
+
+    // Another account made the file first and holds a lock on it.
+    const int foreign = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT, 0666);
+    ASSERT_GE(foreign, 0);
+    ASSERT_EQ(::fchown(foreign, 65534, 65534), 0);
+    ASSERT_EQ(::flock(foreign, LOCK_EX | LOCK_NB), 0);
+
+    SingleInstance first;
+    EXPECT_EQ(first.claim(instance_), SingleInstance::Claim::Claimed);
+    EXPECT_FALSE(first.lockedPath().isEmpty());
+    EXPECT_NE(first.lockedPath(), path);
+    // The lock still keeps a second copy of this user's program out.
+    SingleInstance second;
+    EXPECT_EQ(second.claim(instance_), SingleInstance::Claim::AlreadyRunning);
+    ::close(foreign);
 }
 
 TEST_F(Startup, RunningProgramHoldsTheInstanceUntilItDies) {

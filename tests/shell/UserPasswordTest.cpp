@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -60,12 +61,23 @@ TEST(PasswordForms, LegacyLettersUnscramble) {
                   plain);
 }
 
-TEST(StoredUser, HasStoredUserTellsRowNoRowAndNoStore) {
+TEST(StoredUser, HasStoredUserTellsRowNoRowAndUnreadableStore) {
     {
         TempStore store;
         EXPECT_EQ(HasStoredUser(), 0);
         putUser(store, u"x"_s);
         EXPECT_EQ(HasStoredUser(), 1);
+    }
+    {
+        // Another program holds the store beyond the busy timeout: not "no user".
+        TempStore locked;
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open(locked.file().toUtf8().constData(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(HasStoredUser(), -1);
+        sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        EXPECT_EQ(HasStoredUser(), 0);
     }
     {
         TempStore missing(false); // an empty file is made, without tables
@@ -78,7 +90,7 @@ TEST(StoredUser, HasStoredUserTellsRowNoRowAndNoStore) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'x'));
         file.close();
-        EXPECT_EQ(HasStoredUser(), 0);
+        EXPECT_EQ(HasStoredUser(), -1);
     }
     {
         TempStore folder(false);
@@ -99,6 +111,16 @@ TEST(StoredUser, StoreFirstUserWritesTheHashedRow) {
 
     TempStore noTables(false);
     EXPECT_EQ(StoreFirstUser(u"admin"_s, u"Pw1"_s), -1);
+}
+
+TEST(StoredUser, StoreFirstUserNeverAddsASecondUser) {
+    // Two starts that both found no user: only the first stores one.
+    TempStore store;
+    ASSERT_EQ(StoreFirstUser(u"admin"_s, u"first"_s), 0);
+    EXPECT_EQ(StoreFirstUser(u"admin"_s, u"second"_s), -1);
+    EXPECT_EQ(store.rows(u"select count(*) from userinfo"_s), (QList<QStringList>{{u"1"_s}}));
+    EXPECT_TRUE(VerifyPassword(u"first"_s, std::nullopt).accepted);
+    EXPECT_FALSE(VerifyPassword(u"second"_s, std::nullopt).accepted);
 }
 
 TEST(StoredUser, VerifyAcceptsEachFormAndUpgradesOlderOnes) {

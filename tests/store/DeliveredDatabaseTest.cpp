@@ -58,12 +58,14 @@ TEST(DeliveredDatabase, ReferenceDataIsFilledAndUserIsEmpty) {
               (QList<QStringList>{{"102100000021", "102", "1000", ""}}));
 }
 
+// The bank search reads number and name from the index alone, wherever the rows lie.
 TEST(DeliveredDatabase, BankSearchUsesAnIndex) {
     TempStore store;
     const auto plan = store.rows("explain query plan select BANKNO,BANKNAME from UnionPayBankInf "
                                  "where BANKTYPE=? and CITYCODE=? and BANKNAME like ?;");
     ASSERT_FALSE(plan.isEmpty());
-    EXPECT_TRUE(plan.last().last().contains("USING INDEX")) << plan.last().last().toStdString();
+    EXPECT_TRUE(plan.last().last().contains("USING COVERING INDEX"))
+        << plan.last().last().toStdString();
     const auto byNumber =
         store.rows("explain query plan select 1 from UnionPayBankInf where BANKNO=?;");
     EXPECT_TRUE(byNumber.last().last().contains("USING")) << byNumber.last().last().toStdString();

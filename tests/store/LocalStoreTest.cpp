@@ -5,8 +5,10 @@
 
 #include <QFile>
 #include <QFileDevice>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -180,7 +182,7 @@ TEST(LocalStore, MissingTableOrBadStatementFails) {
 TEST(LocalStore, MissingFileIsCreatedEmptyAndBehavesAsEmptyStore) {
     TempStore store(/*deliver=*/false);
     EXPECT_TRUE(QueryRows(Sql::UserInfo::SelectAll, TableKind::userinfo).isEmpty());
-    EXPECT_EQ(ExecWrite(Sql::UserInfo::Insert, WriteOp::Add, TableKind::userinfo, {}), -1);
+    EXPECT_EQ(ExecWrite(Sql::UserInfo::InsertFirst, WriteOp::Add, TableKind::userinfo, {}), -1);
     EXPECT_TRUE(QFile::exists(store.file()));
 }
 
@@ -234,6 +236,34 @@ TEST(LocalStore, LockedFileRefusesWritesAndIsNotDamaged) {
     // Nothing was damaged and the next call opens the file afresh.
     EXPECT_EQ(QueryRows(Sql::Purpose::SelectAll, TableKind::purpose), (RowSet{{"kept"}}));
     EXPECT_EQ(ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, "x"}}), 0);
+}
+
+TEST(LocalStore, LockHeldBrieflyIsWaitedFor) {
+    // Another program holds the store for a moment: the write waits for it instead of failing.
+    TempStore store;
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(store.file().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread holder([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStoreBusyTimeoutMs / 6));
+        sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    });
+    EXPECT_EQ(ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, "x"}}), 0);
+    holder.join();
+    sqlite3_close(other);
+    EXPECT_EQ(store.rows("select * from purpose;"), (QList<QStringList>{{"x"}}));
+}
+
+TEST(LocalStore, TextBeginningWithByteOrderMarkIsFoundAgain) {
+    // Read back exactly, so that a delete by the text read finds its row.
+    TempStore store;
+    const QString purpose = u"\uFEFF工资"_s;
+    ASSERT_EQ(ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, purpose}}), 0);
+    const RowSet rows = QueryRows(Sql::Purpose::SelectAll, TableKind::purpose);
+    ASSERT_EQ(rows, (RowSet{{purpose}}));
+    EXPECT_EQ(
+        ExecWrite(Sql::Purpose::Delete, WriteOp::Delete, TableKind::purpose, {{0, rows[0][0]}}), 0);
+    EXPECT_TRUE(store.rows("select * from purpose;").isEmpty());
 }
 
 TEST(LocalStore, RowExistsLeavesConnectionOpen) {
@@ -296,6 +326,39 @@ TEST(StoreTransaction, FailedStatementKeepsEarlierWritesOfTheScope) {
     EXPECT_TRUE(scope.commit());
     EXPECT_FALSE(scope.isOpen());
     EXPECT_EQ(store.rows("select * from purpose;"), (QList<QStringList>{{"a"}}));
+}
+
+TEST(StoreTransaction, StatementsKeptByTheScopeStartAfreshAtEachCall) {
+    TempStore store;
+    const QByteArray byName = "select purpose from purpose where purpose=?;";
+    {
+        StoreTransaction scope;
+        ASSERT_TRUE(scope.isOpen());
+        for (const char *purpose : {"a", "b", "c"})
+            EXPECT_EQ(
+                ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, purpose}}),
+                0);
+        EXPECT_EQ(QueryRows(byName, TableKind::purpose, {"b"}), (RowSet{{"b"}}));
+        // No value is left over from the last call: an unbound parameter is NULL.
+        EXPECT_TRUE(QueryRows(byName, TableKind::purpose).isEmpty());
+        EXPECT_TRUE(RowExists(OpenStore(), byName, {"c"}));
+        EXPECT_FALSE(RowExists(OpenStore(), byName, {"d"}));
+        // A statement that failed runs again.
+        EXPECT_EQ(ExecWrite("insert into purpose(nothing) values(?);", WriteOp::Add,
+                            TableKind::purpose, {{0, "x"}}),
+                  -1);
+        EXPECT_EQ(ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, "d"}}), 0);
+        EXPECT_TRUE(scope.commit(true));
+        EXPECT_EQ(QueryRows(byName, TableKind::purpose, {"d"}), (RowSet{{"d"}}));
+        EXPECT_TRUE(scope.commit());
+    }
+    // The scope's connection is closed with its statements: the file is free.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(store.file().toUtf8().constData(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; ROLLBACK;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(store.rows("select count(*) from purpose;"), (QList<QStringList>{{"4"}}));
 }
 
 TEST(StoreTransaction, LockedStoreOpensNoScopeAndScopesDoNotNest) {

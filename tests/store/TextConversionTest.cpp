@@ -24,6 +24,16 @@ TEST(TextConversion, EndsAtFirstZero) {
     EXPECT_EQ(Utf8ToWide(QByteArray()), QString());
 }
 
+TEST(TextConversion, ByteOrderMarkIsACharacterLikeAnyOther) {
+    // A text pasted or read from a workbook may begin with U+FEFF; it reads back as written.
+    for (const QString &text :
+         {u"\uFEFF用途"_s, u"\uFEFF\uFEFF6222"_s, u"\uFEFF"_s, u"a\uFEFFb"_s}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(Utf8ToWide(WideToUtf8(text)), text);
+    }
+    EXPECT_EQ(Utf8ToWide(QByteArray("\xEF\xBB\xBF\xff")), u"\uFEFF\uFFFD"_s);
+}
+
 TEST(TextConversion, MalformedUtf8BecomesReplacementCharacter) {
     EXPECT_EQ(Utf8ToWide(QByteArray("A\xff"
                                     "B")),

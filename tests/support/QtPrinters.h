@@ -1,6 +1,7 @@
-// Lets gtest print Qt texts readably in failure messages.
+// Lets gtest print Qt texts and geometry readably in failure messages.
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <ostream>
@@ -14,4 +15,16 @@ inline void PrintTo(const QStringList &list, std::ostream *os) {
     for (qsizetype i = 0; i < list.size(); ++i)
         *os << (i ? ", " : "") << '"' << list[i].toStdString() << '"';
     *os << '}';
+}
+
+inline void PrintTo(const QPoint &point, std::ostream *os) {
+    *os << '(' << point.x() << ", " << point.y() << ')';
+}
+
+inline void PrintTo(const QSize &size, std::ostream *os) {
+    *os << size.width() << 'x' << size.height();
+}
+
+inline void PrintTo(const QRect &rect, std::ostream *os) {
+    *os << rect.width() << 'x' << rect.height() << " at (" << rect.x() << ", " << rect.y() << ')';
 }

@@ -4,6 +4,7 @@
 
 #include "DeliveredDatabase.h"
 #include "QtPrinters.h"
+#include "TextConversion.h"
 
 #include <QDir>
 #include <QString>
@@ -52,7 +53,8 @@ public:
                 QStringList row;
                 for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
                     const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-                    row.append(t ? QString::fromUtf8(t) : QStringLiteral("<null>"));
+                    // Utf8ToWide keeps a leading U+FEFF, which QString::fromUtf8 drops.
+                    row.append(t ? Utf8ToWide(QByteArray(t)) : QStringLiteral("<null>"));
                 }
                 result.append(row);
             }

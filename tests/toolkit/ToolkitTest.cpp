@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest-spi.h>
@@ -99,8 +100,17 @@ TEST(Toolkit, DialogUnitsScaleWithFont) {
 TEST(Toolkit, LayoutInDialogUnitsBecomesPixels) {
     QDialog dialog;
     QFont font(u"DejaVu Sans"_s);
-    font.setPointSize(8);
+    font.setPixelSize(11);
     dialog.setFont(font);
+    // The pixels below are worked out by hand from this font's metric: the 52 letters measure
+    // 353 pixels, an average character width of (353 / 26 + 1) / 2 = 7 pixels, so a horizontal
+    // dialog unit is 7/4 pixel; the height is 13 pixels, so a vertical unit is 13/8 pixel. Parts
+    // of a pixel are cut.
+    const QFontMetrics metrics(font);
+    ASSERT_EQ(metrics.horizontalAdvance(u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"_s),
+              353);
+    ASSERT_EQ(metrics.height(), 13);
+
     dialog.setProperty(kDialogUnitsProperty, QSize(188, 95));
     auto *edit = new QLineEdit(&dialog);
     edit->setProperty(kDialogUnitsProperty, QRect(68, 31, 82, 14));
@@ -113,13 +123,14 @@ TEST(Toolkit, LayoutInDialogUnitsBecomesPixels) {
     free->setGeometry(1, 2, 3, 4);
 
     PlaceInDialogUnits(&dialog);
-    const DialogUnits units(dialog.font());
-    EXPECT_EQ(dialog.size(), QSize(units.x(188), units.y(95)));
-    EXPECT_EQ(edit->geometry(), units.rect(68, 31, 82, 14));
+    EXPECT_EQ(dialog.size(), QSize(329, 154));            // 188 * 7/4, 95 * 13/8
+    EXPECT_EQ(edit->geometry(), QRect(119, 50, 143, 22)); // 68, 31, 82, 14
     // A label too narrow for its text is widened, never cut.
-    EXPECT_EQ(label->pos(), QPoint(units.x(10), units.y(10)));
+    EXPECT_EQ(label->geometry().topLeft(), QPoint(17, 16));
+    EXPECT_EQ(label->height(), 21);
     EXPECT_GE(label->width(), label->sizeHint().width());
-    EXPECT_EQ(picture->geometry(), QRect(units.x(11), units.y(29), 68, 74));
+    EXPECT_GT(label->width(), 35);
+    EXPECT_EQ(picture->geometry(), QRect(19, 47, 68, 74)); // keeps its own size
     EXPECT_EQ(free->geometry(), QRect(1, 2, 3, 4));
 }
 

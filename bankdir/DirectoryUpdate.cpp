@@ -1,0 +1,453 @@
+#include "DirectoryUpdate.h"
+
+#include "FieldRules.h"
+#include "LocalStore.h"
+#include "Statements.h"
+#include "TextConversion.h"
+
+#include <QFile>
+#include <QIODevice>
+#include <cstring>
+#include <iconv.h>
+#include <memory>
+
+namespace {
+
+// Bytes read from the source at a time.
+constexpr qint64 kReadChunk = 64 * 1024;
+// The progress is told after this many lines.
+constexpr int kLinesPerProgress = 256;
+// A batch is committed early when its lines hold this many characters, so that a file of long
+// lines keeps the batch small.
+constexpr qsizetype kMaxPendingChars = 4 * 1024 * 1024;
+
+// Reads the directory file line by line. A line's content ends at its first CR; it is never held
+// beyond DirectoryLineLimit + 1 bytes, whatever the file holds.
+class LineReader {
+public:
+    enum class Result { Line, End, TooLong, ReadFailed };
+
+    explicit LineReader(QIODevice &source) : source_(source) {}
+
+    // Looks at the start of the file: the UTF-8 byte-order mark makes it UTF-8 (the mark is
+    // skipped). Returns false when the source cannot be read.
+    bool start() {
+        while (buffer_.size() < 3 && !atEnd_) {
+            if (!fill())
+                return false;
+        }
+        if (buffer_.startsWith("\xEF\xBB\xBF")) {
+            utf8_ = true;
+            pos_ = 3;
+        }
+        return true;
+    }
+
+    bool utf8() const { return utf8_; }
+    // The number of the line that next() last gave (1-based).
+    qint64 lineNumber() const { return number_; }
+    // The bytes of the lines given so far (the mark included).
+    qint64 bytesDone() const { return read_ - (buffer_.size() - pos_); }
+
+    // The next line's content, after the CR cut and before the spaces are removed.
+    Result next(QByteArray &line) {
+        line.clear();
+        bool cut = false;
+        bool any = false; // a byte of this line was seen (a last line without LF)
+        while (true) {
+            if (pos_ == buffer_.size()) {
+                buffer_.clear();
+                pos_ = 0;
+                if (!atEnd_ && !fill()) {
+                    ++number_;
+                    return Result::ReadFailed;
+                }
+                if (buffer_.isEmpty()) {
+                    if (!any)
+                        return Result::End;
+                    ++number_;
+                    return Result::Line;
+                }
+            }
+            any = true;
+            const char *begin = buffer_.constData() + pos_;
+            const qsizetype left = buffer_.size() - pos_;
+            const auto *lf = static_cast<const char *>(std::memchr(begin, '\n', left));
+            const qsizetype segment = lf ? lf - begin : left;
+            if (!cut) {
+                const auto *cr = static_cast<const char *>(std::memchr(begin, '\r', segment));
+                const qsizetype keep = cr ? cr - begin : segment;
+                // Never hold more than one byte beyond the limit.
+                line.append(begin, std::min<qsizetype>(keep, DirectoryLineLimit + 1 - line.size()));
+                cut = cr != nullptr;
+                if (line.size() > DirectoryLineLimit) {
+                    ++number_;
+                    return Result::TooLong;
+                }
+            }
+            if (lf) {
+                pos_ += segment + 1;
+                ++number_;
+                return Result::Line;
+            }
+            pos_ = buffer_.size();
+        }
+    }
+
+private:
+    // Appends the next chunk; false when the read failed. An empty read means the end.
+    bool fill() {
+        const qsizetype old = buffer_.size();
+        buffer_.resize(old + kReadChunk);
+        const qint64 got = source_.read(buffer_.data() + old, kReadChunk);
+        if (got < 0) {
+            buffer_.resize(old);
+            return false;
+        }
+        buffer_.resize(old + got);
+        read_ += got;
+        if (got == 0)
+            atEnd_ = true;
+        return true;
+    }
+
+    QIODevice &source_;
+    QByteArray buffer_;
+    qsizetype pos_ = 0;
+    bool atEnd_ = false;
+    bool utf8_ = false;
+    qint64 number_ = 0;
+    qint64 read_ = 0;
+};
+
+// Strict decoding of the directory file's text: a byte sequence that is not valid in the
+// file's encoding, or a zero byte (no text file holds one; a UTF-16 file is full of them), is
+// refused instead of being replaced, so that no garbled bank name is stored.
+class FieldDecoder {
+public:
+    explicit FieldDecoder(bool utf8) : utf8_(utf8) {
+        if (utf8_)
+            return;
+        // The ANSI code page of the program is CP936, as in TextConversion.
+        cd_ = iconv_open("UTF-16LE", "CP936");
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            throw ConversionError(kConversionFailedText);
+    }
+    ~FieldDecoder() {
+        if (cd_ != reinterpret_cast<iconv_t>(-1))
+            iconv_close(cd_);
+    }
+    FieldDecoder(const FieldDecoder &) = delete;
+    FieldDecoder &operator=(const FieldDecoder &) = delete;
+
+    bool decode(const QByteArray &bytes, QString &text) {
+        text.clear();
+        if (bytes.isEmpty())
+            return true;
+        if (std::memchr(bytes.constData(), '\0', bytes.size()))
+            return false;
+        if (utf8_) {
+            if (!validUtf8(bytes))
+                return false;
+            text = Utf8ToWide(bytes); // keeps a U+FEFF that starts a field
+            return true;
+        }
+        return decodeCp936(bytes, text);
+    }
+
+private:
+    bool decodeCp936(const QByteArray &bytes, QString &text) {
+        // One CP936 byte or byte pair gives one UTF-16 unit; room for two per byte is plenty.
+        text.resize(bytes.size() * 2);
+        char *in = const_cast<char *>(bytes.constData());
+        size_t inLeft = static_cast<size_t>(bytes.size());
+        char *out = reinterpret_cast<char *>(text.data());
+        const size_t room = static_cast<size_t>(text.size()) * 2;
+        size_t outLeft = room;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd_, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1) || inLeft != 0 ||
+            iconv(cd_, nullptr, nullptr, &out, &outLeft) == static_cast<size_t>(-1)) {
+            text.clear();
+            return false;
+        }
+        text.resize(static_cast<qsizetype>((room - outLeft) / 2));
+        return true;
+    }
+
+    // Well-formed UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF, no sequence
+    // cut short.
+    static bool validUtf8(const QByteArray &bytes) {
+        const auto *s = reinterpret_cast<const unsigned char *>(bytes.constData());
+        const qsizetype n = bytes.size();
+        for (qsizetype i = 0; i < n;) {
+            const unsigned char c = s[i];
+            if (c < 0x80) {
+                ++i;
+                continue;
+            }
+            int length;
+            char32_t code;
+            if (c >= 0xC2 && c <= 0xDF) {
+                length = 2;
+                code = c & 0x1F;
+            } else if (c >= 0xE0 && c <= 0xEF) {
+                length = 3;
+                code = c & 0x0F;
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                length = 4;
+                code = c & 0x07;
+            } else {
+                return false;
+            }
+            if (n - i < length)
+                return false;
+            for (int k = 1; k < length; ++k) {
+                if ((s[i + k] & 0xC0) != 0x80)
+                    return false;
+                code = (code << 6) | (s[i + k] & 0x3F);
+            }
+            if (length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)))
+                return false;
+            if (length == 4 && (code < 0x10000 || code > 0x10FFFF))
+                return false;
+            i += length;
+        }
+        return true;
+    }
+
+    bool utf8_;
+    iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
+};
+
+// Removes the spaces (byte 32 only) at both ends.
+void trimSpaces(QByteArray &line) {
+    qsizetype begin = 0;
+    qsizetype end = line.size();
+    while (begin < end && line[begin] == ' ')
+        ++begin;
+    while (end > begin && line[end - 1] == ' ')
+        --end;
+    if (begin != 0 || end != line.size())
+        line = line.mid(begin, end - begin);
+}
+
+// The five fields of a line; every piece is decoded, also those after the fifth, so that a
+// line with invalid bytes anywhere is refused. False when a piece is not valid text.
+bool splitLine(const QByteArray &line, FieldDecoder &decoder, DirectoryBank &bank) {
+    QString *const fields[] = {&bank.bankNo, &bank.bankType, &bank.cityCode, &bank.bankName,
+                               &bank.sit};
+    QString ignored;
+    for (const auto &[number, piece] : SplitText(line, ',')) {
+        QString &text = number <= 5 ? *fields[number - 1] : ignored;
+        if (!decoder.decode(piece, text))
+            return false;
+    }
+    return true;
+}
+
+qsizetype charsOf(const DirectoryBank &bank) {
+    return bank.bankNo.size() + bank.bankType.size() + bank.cityCode.size() + bank.bankName.size() +
+           bank.sit.size();
+}
+
+class Updater {
+public:
+    explicit Updater(const DirectoryUpdateOptions &options)
+        : progress_(options.progress), linesPerCommit_(std::max(1, options.linesPerCommit)) {}
+
+    DirectoryUpdateOutcome run(QIODevice &source) {
+        const qint64 total =
+            source.isSequential() ? 0 : std::max<qint64>(0, source.size() - source.pos());
+        LineReader reader(source);
+        if (!reader.start())
+            return finish(1, DirectoryStop::ReadFailed);
+        FieldDecoder decoder(reader.utf8());
+        QByteArray line;
+        int untilProgress = 0;
+        while (true) {
+            const LineReader::Result result = reader.next(line);
+            if (result == LineReader::Result::End)
+                break;
+            const qint64 number = reader.lineNumber();
+            if (progress_ && untilProgress-- == 0) {
+                untilProgress = kLinesPerProgress - 1;
+                if (!progress_(reader.bytesDone(), total))
+                    return finish(number, DirectoryStop::Cancelled);
+            }
+            if (result == LineReader::Result::TooLong)
+                return finish(number, DirectoryStop::LineTooLong);
+            if (result == LineReader::Result::ReadFailed)
+                return finish(number, DirectoryStop::ReadFailed);
+            trimSpaces(line);
+            if (line.isEmpty())
+                continue;
+            DirectoryBank bank;
+            if (!splitLine(line, decoder, bank))
+                return finish(number, DirectoryStop::InvalidBytes);
+            if (!write(number, bank))
+                return finish(0, DirectoryStop::None);
+        }
+        return finish(0, DirectoryStop::None);
+    }
+
+private:
+    struct PendingLine {
+        qint64 number;
+        DirectoryBank bank;
+    };
+
+    // Stores what is pending and ends the update; `why` at line `number` unless the update had
+    // to stop earlier.
+    DirectoryUpdateOutcome finish(qint64 number, DirectoryStop why) {
+        commitPending();
+        scope_.reset();
+        if (why != DirectoryStop::None)
+            stop(number, why);
+        return outcome_;
+    }
+
+    // Records the line that stops the update, unless an earlier one already did. Returns false.
+    bool stop(qint64 number, DirectoryStop why) {
+        if (!outcome_.stopped()) {
+            outcome_.stop = why;
+            outcome_.stopLine = number;
+        }
+        return false;
+    }
+
+    // Writes one line into the current batch. False when the update stops.
+    bool write(qint64 number, const DirectoryBank &bank) {
+        if (!scope_ || !scope_->isOpen()) {
+            scope_ = std::make_unique<StoreTransaction>();
+            if (!scope_->isOpen()) {
+                scope_.reset();
+                return stop(number, DirectoryStop::NotWritten);
+            }
+        }
+        bool added = false;
+        if (UpsertBank(bank, &added) == 0) {
+            pending_.append({number, bank});
+            ++(added ? pendingAdded_ : pendingUpdated_);
+            pendingChars_ += charsOf(bank);
+            if (pending_.size() >= linesPerCommit_ || pendingChars_ >= kMaxPendingChars)
+                return commitPending();
+            return true;
+        }
+        // The line was not written. SQLite undid that one statement only, unless it gave up the
+        // whole transaction: then the batch's earlier lines are written again.
+        if (scope_->failed()) {
+            scope_.reset();
+            rewritePending();
+        } else {
+            commitPending();
+        }
+        return stop(number, DirectoryStop::NotWritten);
+    }
+
+    // Commits the current batch. When the commit fails, the batch is written again.
+    bool commitPending() {
+        if (pending_.isEmpty())
+            return true;
+        if (scope_ && scope_->commit(true)) {
+            outcome_.added += pendingAdded_;
+            outcome_.updated += pendingUpdated_;
+            clearPending();
+            return true;
+        }
+        scope_.reset();
+        return rewritePending();
+    }
+
+    // The pending lines were rolled back: writes them again, all in one new transaction, or when
+    // that fails too, one line per transaction until a line cannot be written (it stops the
+    // update; the lines before it are stored).
+    bool rewritePending() {
+        const QList<PendingLine> lines = pending_;
+        clearPending();
+        {
+            StoreTransaction again;
+            qint64 added = 0;
+            qint64 updated = 0;
+            bool written = again.isOpen();
+            for (qsizetype i = 0; written && i < lines.size(); ++i) {
+                bool isNew = false;
+                written = UpsertBank(lines[i].bank, &isNew) == 0;
+                ++(isNew ? added : updated);
+            }
+            if (written && again.commit()) {
+                outcome_.added += added;
+                outcome_.updated += updated;
+                return true;
+            }
+        }
+        for (const PendingLine &line : lines) {
+            StoreTransaction one;
+            bool isNew = false;
+            if (!one.isOpen() || UpsertBank(line.bank, &isNew) != 0 || !one.commit())
+                return stop(line.number, DirectoryStop::NotWritten);
+            ++(isNew ? outcome_.added : outcome_.updated);
+        }
+        return true;
+    }
+
+    void clearPending() {
+        pending_.clear();
+        pendingAdded_ = 0;
+        pendingUpdated_ = 0;
+        pendingChars_ = 0;
+    }
+
+    DirectoryProgress progress_;
+    int linesPerCommit_;
+    std::unique_ptr<StoreTransaction> scope_;
+    // The lines written since the last commit.
+    QList<PendingLine> pending_;
+    qint64 pendingAdded_ = 0;
+    qint64 pendingUpdated_ = 0;
+    qsizetype pendingChars_ = 0;
+    DirectoryUpdateOutcome outcome_;
+};
+
+} // namespace
+
+int UpsertBank(const DirectoryBank &bank, bool *added) {
+    sqlite3 *db = OpenStore();
+    if (!db)
+        return -1;
+    const bool exists = RowExists(db, Sql::UnionPayBankInf::SelectByBankNo, {bank.bankNo});
+    CloseStore(db);
+    // The statements bind by the five-value layout of SalaryExpenseFile: keys 0 to 4 to the
+    // parameters 1 to 5.
+    const int result =
+        exists
+            ? ExecWrite(Sql::UnionPayBankInf::Update, WriteOp::Modify, TableKind::SalaryExpenseFile,
+                        {{0, bank.bankType},
+                         {1, bank.cityCode},
+                         {2, bank.bankName},
+                         {3, bank.sit},
+                         {4, bank.bankNo}})
+            : ExecWrite(Sql::UnionPayBankInf::Insert, WriteOp::Add, TableKind::SalaryExpenseFile,
+                        {{0, bank.bankNo},
+                         {1, bank.bankType},
+                         {2, bank.cityCode},
+                         {3, bank.bankName},
+                         {4, bank.sit}});
+    if (added)
+        *added = !exists;
+    return result;
+}
+
+DirectoryUpdateOutcome UpdateDirectory(QIODevice &source, const DirectoryUpdateOptions &options) {
+    return Updater(options).run(source);
+}
+
+DirectoryUpdateOutcome UpdateDirectoryFile(const QString &path,
+                                           const DirectoryUpdateOptions &options) {
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        DirectoryUpdateOutcome outcome;
+        outcome.stop = DirectoryStop::CannotOpen;
+        return outcome;
+    }
+    return UpdateDirectory(file, options);
+}

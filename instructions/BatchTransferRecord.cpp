@@ -1,0 +1,29 @@
+#include "BatchTransferRecord.h"
+
+#include "TolvaConfig.h"
+
+#include <QWidget>
+
+QString OwnBankClearingCode() {
+    return QString::fromLatin1(TolvaConfig::OwnBankClearingCode);
+}
+
+RowList BatchTransferRecord::row(const QString &serseqNo, const QString &flag2) const {
+    return {
+        serseqNo, payAcctno,           payAcctname, revAcctno, revAcctname,      bankName, bankNo,
+        revType,  BatchCode::Currency, amount,      urgent,    BatchCode::Flag1, flag2,    purpose,
+        remark};
+}
+
+ValueMap BatchTransferRecord::values(const QString &serseqNo, const QString &flag2) const {
+    const RowList texts = row(serseqNo, flag2);
+    ValueMap result;
+    for (int key = 0; key < texts.size(); ++key)
+        result.emplace(key, texts[key]);
+    return result;
+}
+
+long SendBatchRecord(QWidget *owner, int wParam, const BatchTransferRecord *lParam) {
+    auto *receiver = dynamic_cast<BatchRecordReceiver *>(owner);
+    return receiver ? receiver->onBatchRecord(wParam, lParam) : kBatchRecordRefused;
+}

@@ -1,0 +1,154 @@
+// The base of the two instruction list forms (batch transfers, payroll and reimbursement). Both
+// show the instructions of one table in a numbered list ("序号"), keep a copy of the rows they
+// show, have the six buttons "新建指令", "单条删除", "单条修改", "全部删除", "生成上传文件" and
+// "上传文件导入", and exchange the whole table with an upload workbook. This base carries what
+// both do the same way; each form keeps its own commands, whose questions, checks, row layouts
+// and messages differ.
+//
+// What the base keeps:
+// - kept rows: the instructions shown, row i of them in list row i, in the form's own row layout
+//   (the stored column order of its table).
+// - next number: the "序号" of the next list row; 1 after every load and clear.
+// - remembered selection: the texts of some columns of the row selected last (the deletion
+//   question shows them).
+//
+// Widgets by object name: the list "list"; the buttons newButton, deleteButton, modifyButton,
+// deleteAllButton, uploadButton and importButton.
+#pragma once
+
+#include "LocalStore.h"
+#include "StoreTypes.h"
+#include "Toolkit.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <map>
+
+class QAbstractButton;
+class QTableWidget;
+
+class InstructionList : public QWidget {
+    Q_OBJECT
+
+public:
+    ~InstructionList() override;
+
+    // The text of a cell of a workbook row (empty when absent).
+    static QString cellOf(const std::map<int, QString> &cells, int column);
+
+protected:
+    explicit InstructionList(QWidget *parent);
+
+    // --- Set-up -------------------------------------------------------------------------------
+
+    struct ListColumn {
+        int width; // pixels of the original dialog font (see SetListColumnWidths)
+        Qt::Alignment alignment;
+    };
+    struct ListSetup {
+        QList<ListColumn> columns;
+        // The list columns whose texts are remembered when a row is selected.
+        QList<int> rememberedColumns;
+        // Whether "全部删除" is disabled while no row is selected (it is enabled when the form
+        // opens either way).
+        bool deleteAllNeedsSelection = false;
+    };
+    // Called once the layout is built: sizes the form, finds the list and the buttons by their
+    // object names, gives the list its styles (whole-row single selection always shown, movable
+    // headers, grid lines, white background, the last column filling the rest of the list) and
+    // the widths and alignments of its columns (the headers come from the layout), connects the
+    // six buttons to their commands inside the action guard, and follows the selection.
+    void setUpList(const ListSetup &setup);
+
+    // The six commands.
+    virtual void newInstruction() = 0;
+    virtual void deleteOne() = 0;
+    virtual void modifyOne() = 0;
+    virtual void deleteAll() = 0;
+    virtual void makeUploadFile() = 0;
+    virtual void importUploadFile() = 0;
+
+    // --- Kept rows and list -------------------------------------------------------------------
+
+    // The texts of list columns 1 onward for a kept row. `fromStore`: the row was loaded from the
+    // store (amounts are then shown in their stored form), rather than just stored by this form.
+    virtual QStringList listCells(const RowList &instruction, bool fromStore) const = 0;
+
+    const RowSet &keptRows() const { return rows_; }
+    // Next number 1, the kept rows become the rows of the query, the list shows them.
+    void load(const char *statement, TableKind kind);
+    // Adds an instruction just stored at the end of the kept rows and of the list.
+    void appendInstruction(const RowList &instruction);
+    // Replaces the kept row and the list row at a position.
+    void replaceInstruction(int position, const RowList &instruction);
+    // Runs the delete-all statement; on success the kept rows and the list are emptied and the
+    // next number becomes 1. Returns whether the statement succeeded.
+    bool clearAll(const char *statement, TableKind kind);
+    // The selected list row, or -1.
+    int selectedRow() const;
+    // The texts of the remembered columns of the row selected last, in the order given.
+    QString remembered(int index) const { return remembered_.value(index); }
+
+    // --- Messages -----------------------------------------------------------------------------
+
+    // A message box with an OK button.
+    void tell(const QString &text, const Caption &caption = Caption::none());
+    // A Yes/No question captioned "删除"; true for Yes.
+    bool askToDelete(const QString &text);
+
+    // --- Upload workbook ----------------------------------------------------------------------
+
+    struct UploadSheet {
+        QString sheetName;
+        int cutOff = 0;       // texts from this position (counted from 1) on are not written
+        QString count, total; // A1 and B1
+        RowSet rows;          // written from row 2, in order
+    };
+    // Asks for the file (default name: prefix, local date as yyyyMMdd, ".xls"); then `make`
+    // fills the sheet, or returns false when nothing is to be written (it has told why). Writes
+    // the workbook and tells the outcome with the number of instructions.
+    void writeUploadFile(const QString &fileNamePrefix,
+                         const std::function<bool(UploadSheet &)> &make);
+
+    enum class RowOutcome {
+        Stored,  // the row became an instruction (and was added to the list)
+        Refused, // the row was refused; it counts as failed
+        Stop,    // the import ends here, without a summary
+    };
+    struct ImportPlan {
+        const char *clearStatement; // empties the table
+        TableKind clearKind;
+        int columnCount; // columns read from the sheet, from A
+        // Whether the rows read make an upload file at all (it has told why not); may be empty.
+        std::function<bool(const std::map<int, std::map<int, QString>> &)> sheetAccepted;
+        // Checks and stores one data row (its cells by column number, from 1).
+        std::function<RowOutcome(const std::map<int, QString> &)> storeRow;
+        // The closing message, with the rows stored and the rows refused.
+        std::function<void(int stored, int refused)> summary;
+    };
+    // "上传文件导入": asks for the workbook and whether to replace every instruction, empties
+    // the table (and the list), reads the workbook, skips its first row (the count and the
+    // total) and hands every further row, in sheet order, to storeRow; then the summary.
+    void importUploadWorkbook(const ImportPlan &plan);
+
+private:
+    void selectionChanged();
+    void addListRow(const RowList &instruction, bool fromStore);
+    void clearList();
+
+    QTableWidget *list_ = nullptr;
+    QAbstractButton *newButton_ = nullptr;
+    QAbstractButton *deleteButton_ = nullptr;
+    QAbstractButton *modifyButton_ = nullptr;
+    QAbstractButton *deleteAllButton_ = nullptr;
+    QAbstractButton *uploadButton_ = nullptr;
+    QAbstractButton *importButton_ = nullptr;
+    ListSetup setup_;
+
+    RowSet rows_;
+    int nextNumber_ = 1;
+    QStringList remembered_;
+};

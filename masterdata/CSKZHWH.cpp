@@ -1,0 +1,262 @@
+#include "CSKZHWH.h"
+
+#include "CBankFilterDlg.h"
+#include "FieldRules.h"
+#include "ImportRules.h"
+#include "MasterDataTexts.h"
+#include "Statements.h"
+#include "ui_CSKZHWH.h"
+
+using namespace Qt::StringLiterals;
+using namespace MasterDataText;
+
+namespace {
+
+// Positions in a record.
+constexpr int kAccount = 0;
+constexpr int kName = 1;
+constexpr int kType = 2;
+constexpr int kBankName = 3;
+constexpr int kBankNo = 4;
+constexpr int kKey = 5;
+
+// The type texts as the store gives them back. The lists compare them exactly, so an imported
+// type text such as "1.00" is listed by neither after a reload (it is stored as 1).
+const QString kInBank = u"1"_s;
+const QString kOtherBank = u"0"_s;
+
+const QString kBankRequired = u"收款类型为他行,必须选择开户行!"_s;
+const QString kAccountRequired = u"收款方账号不能为空"_s;
+const QString kNameRequired = u"收款方户名不能为空"_s;
+
+} // namespace
+
+CSKZHWH::CSKZHWH(QWidget *parent)
+    : MaintenanceForm(parent), ui_(std::make_unique<Ui::CSKZHWH>()), typeText_(kInBank) {
+    ui_->setupUi(this);
+    setUpPattern(
+        {{50, Qt::AlignHCenter}, {200, Qt::AlignLeft}, {200, Qt::AlignLeft}, {400, Qt::AlignLeft}});
+    reload();
+    ui_->accountEdit->setMaxLength(32);
+
+    watchAccountField(ui_->accountEdit, AccountChars::Digits, kAccountOnlyDigits);
+    onClick(ui_->inBankRadio, [this] { typeChanged(); });
+    onClick(ui_->otherBankRadio, [this] { typeChanged(); });
+    onClick(ui_->bankButton, [this] { pickBank(); });
+    onClick(ui_->addButton, [this] { add(); });
+    onClick(ui_->deleteButton, [this] { deleteSelected(); });
+    onClick(ui_->modifyButton, [this] { modify(); });
+    onClick(ui_->resetButton, [this] { reset(); });
+    onClick(ui_->importButton, [this] { importExcel(); });
+    onClick(ui_->exportButton, [this] { exportExcel(); });
+}
+
+CSKZHWH::~CSKZHWH() = default;
+
+bool CSKZHWH::otherBankChosen() const {
+    return typeText_ == kOtherBank;
+}
+
+void CSKZHWH::setBank(const QString &bankNo, const QString &bankName) {
+    bankNo_ = bankNo;
+    bankName_ = bankName;
+    ui_->bankEdit->setText(bankName);
+}
+
+void CSKZHWH::reload() {
+    clearList();
+    loadRecords(Sql::ReceiptAccountMaintain::SelectList, TableKind::ReceiptAccountMaintain);
+    for (int i = 0; i < records().size(); ++i) {
+        const RowList &record = records()[i];
+        if (RowAt(record, kType) != typeText_)
+            continue;
+        addListRow({RowAt(record, kAccount), RowAt(record, kName),
+                    otherBankChosen() ? RowAt(record, kBankName) : QString()},
+                   i);
+    }
+}
+
+// The bank, the record key and the buttons stay as they are; emptying the list drops its
+// selection like any other change of the selection.
+void CSKZHWH::typeChanged() {
+    typeText_ = ui_->otherBankRadio->isChecked() ? kOtherBank : kInBank;
+    ui_->accountEdit->clear();
+    ui_->nameEdit->clear();
+    ui_->bankEdit->clear();
+    reload();
+    ui_->bankEdit->setEnabled(otherBankChosen());
+    ui_->bankButton->setEnabled(otherBankChosen());
+    ui_->accountEdit->setEnabled(true);
+}
+
+void CSKZHWH::pickBank() {
+    CBankFilterDlg lookup;
+    if (RunModal(lookup) != QDialog::Accepted) {
+        tell(u"联行号选择失败!"_s);
+        return;
+    }
+    setBank(lookup.SelectedBankNo(), lookup.SelectedBankName());
+}
+
+// The bank and the key come from the record of the selected row itself: after an import two
+// records may share an account number.
+void CSKZHWH::showRow(int row) {
+    ui_->accountEdit->setText(cellText(row, 1));
+    ui_->nameEdit->setText(cellText(row, 2));
+    const RowList record = recordOfRow(row);
+    setBank(RowAt(record, kBankNo), RowAt(record, kBankName));
+    selectedKey_ = RowAt(record, kKey);
+}
+
+void CSKZHWH::add() {
+    if (otherBankChosen() && (bankNo_.isEmpty() || bankName_.isEmpty())) {
+        tell(kBankRequired);
+        return;
+    }
+    const QString account = ui_->accountEdit->text().trimmed();
+    const QString name = ui_->nameEdit->text().trimmed();
+    if (account.isEmpty()) {
+        tell(kAccountRequired);
+        return;
+    }
+    if (!IsAllDigits(account)) {
+        tell(kAccountOnlyDigits);
+        return;
+    }
+    if (name.isEmpty()) {
+        tell(kNameRequired);
+        return;
+    }
+    // Unique across both kinds.
+    if (hasRecord(kAccount, account)) {
+        tell(kAccountExists);
+        return;
+    }
+    if (!HasNoSpecialChars(name)) {
+        tell(kSpecialChars);
+        return;
+    }
+    // An in-bank payee takes whatever bank the form holds (normally none, since Reset clears it).
+    if (insert(account, name, typeText_, bankNo_, bankName_))
+        tell(u"账号:%1\n添加成功"_s.arg(account));
+    else
+        tell(u"账号:%1\n添加失败"_s.arg(account));
+    reset();
+}
+
+bool CSKZHWH::insert(const QString &account, const QString &name, const QString &typeText,
+                     const QString &bankNo, const QString &bankName) {
+    const QString key = MakeSerialNo();
+    // The store keeps the type as the whole number of the text's leading digits.
+    if (ExecWrite(
+            Sql::ReceiptAccountMaintain::Insert, WriteOp::Add, TableKind::ReceiptAccountMaintain,
+            {{0, account}, {1, name}, {2, bankNo}, {3, bankName}, {4, typeText}, {5, key}}) != 0) {
+        tell(kInsertFailed.arg(account));
+        return false;
+    }
+    const int record = appendRecord({account, name, typeText, bankName, bankNo, key});
+    // A payee of the other kind is not listed; any other type text is, until the next reload.
+    if ((typeText_ == kInBank && typeText == kOtherBank) ||
+        (typeText_ == kOtherBank && typeText == kInBank))
+        return true;
+    addListRow({account, name, typeText == kOtherBank ? bankName : QString()}, record);
+    return true;
+}
+
+void CSKZHWH::deleteSelected() {
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    if (!ask(u"删除选中数据，请确认是否要继续？"_s, kDeleteCaption))
+        return;
+    const QString account = cellText(row, 1);
+    if (ExecWrite(Sql::ReceiptAccountMaintain::DeleteByKey, WriteOp::Delete,
+                  TableKind::SalaryExpenseMaintenance, {{0, selectedKey_}}) != 0) {
+        tell(u"数据删除错误"_s);
+    } else {
+        removeRecords(kAccount, account);
+        reload();
+        tell(kDeleted.arg(account));
+    }
+    clearRowState(row);
+    reset();
+}
+
+// The question comes before the checks of the fields. The type of a payee never changes.
+void CSKZHWH::modify() {
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    const QString oldAccount = cellText(row, 1);
+    const QString account = ui_->accountEdit->text().trimmed();
+    const QString name = ui_->nameEdit->text().trimmed();
+    if (account != oldAccount && hasRecord(kAccount, account)) {
+        tell(kModifiedAccountExists);
+        clearRowState(row);
+        reset();
+        return;
+    }
+    if (!ask(kConfirmUpdate, kUpdateCaption))
+        return;
+    if (account.isEmpty()) {
+        tell(kAccountRequired);
+        return;
+    }
+    if (!IsAllDigits(account)) {
+        tell(kAccountOnlyDigits);
+        return;
+    }
+    if (name.isEmpty()) {
+        tell(kNameRequired);
+        return;
+    }
+    if (otherBankChosen() && (bankNo_.isEmpty() || bankName_.isEmpty())) {
+        tell(kBankRequired);
+        return;
+    }
+    if (!HasNoSpecialChars(name)) {
+        tell(kSpecialChars);
+        return;
+    }
+    if (ExecWrite(
+            Sql::ReceiptAccountMaintain::Update, WriteOp::Modify, TableKind::ReceiptAccountMaintain,
+            {{0, account}, {1, name}, {2, bankNo_}, {3, bankName_}, {4, selectedKey_}}) == 0) {
+        reload();
+        tell(u"账号:%1,\n修改成功!"_s.arg(account));
+        reset();
+    } else {
+        tell(kModifyFailed);
+    }
+    clearRowState(row);
+}
+
+void CSKZHWH::reset() {
+    ui_->accountEdit->clear();
+    ui_->nameEdit->clear();
+    ui_->bankEdit->clear();
+    ui_->accountEdit->setEnabled(true);
+    showResetButtons();
+    bankNo_.clear();
+    bankName_.clear();
+    forgetAcceptedAccount();
+    selectedKey_.clear();
+}
+
+void CSKZHWH::importExcel() {
+    // Columns: A account number, B name, C type, D bank number, E bank name; taken as read.
+    importWorkbook({Sql::ReceiptAccountMaintain::DeleteAll, TableKind::ReceiptAccountMaintain, 5},
+                   [this](const SheetRow &row) {
+                       return ValidatePayeeImportRow(row) &&
+                              insert(cellOf(row, 1), cellOf(row, 2), cellOf(row, 3), cellOf(row, 4),
+                                     cellOf(row, 5));
+                   });
+}
+
+void CSKZHWH::exportExcel() {
+    // The table's columns in table order; the record key (the sixth) is not written.
+    exportWorkbook(
+        {u"skzhwh-"_s, u"收款账户信息"_s, 6, u"导出数据失败,没有导出记录!"_s, Caption::none()}, [] {
+            return QueryRows(Sql::ReceiptAccountMaintain::SelectAll,
+                             TableKind::ReceiptAccountMaintain);
+        });
+}

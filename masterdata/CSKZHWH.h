@@ -1,0 +1,51 @@
+// 收款账户维护: the accounts the company pays to, one row of ReceiptAccountMaintain each. A payee
+// is in-bank (type 1) or at another bank (type 0); an other-bank payee also carries the clearing
+// number and name of its bank, picked from the bank directory. The form lists one kind at a
+// time, chosen with the radio buttons "行内" and "他行"; its records hold both kinds.
+//
+// A record (the list query's order): account number, name, type text, bank name, bank number,
+// record key. The table, its statements and the workbook put the bank number before the name.
+//
+// Object names beyond the base's: inBankRadio, otherBankRadio, accountEdit, nameEdit, bankEdit
+// (shows the bank name; never read), bankButton ("...", the bank lookup).
+#pragma once
+
+#include "MaintenanceForm.h"
+
+#include <memory>
+
+namespace Ui {
+class CSKZHWH;
+}
+
+class CSKZHWH : public MaintenanceForm {
+    Q_OBJECT
+
+public:
+    explicit CSKZHWH(QWidget *parent = nullptr);
+    ~CSKZHWH() override;
+
+private:
+    // The list of the chosen type, from a fresh read of the store.
+    void reload();
+    void typeChanged();
+    void pickBank();
+    void add();
+    // Stores a payee; the list shows it unless it is of the other kind than the list's.
+    bool insert(const QString &account, const QString &name, const QString &typeText,
+                const QString &bankNo, const QString &bankName);
+    void deleteSelected();
+    void modify();
+    void reset();
+    void importExcel();
+    void exportExcel();
+    void showRow(int row) override;
+    bool otherBankChosen() const;
+    void setBank(const QString &bankNo, const QString &bankName);
+
+    std::unique_ptr<Ui::CSKZHWH> ui_;
+    QString typeText_; // the chosen type: "1" in-bank, "0" other-bank
+    QString bankNo_;
+    QString bankName_;
+    QString selectedKey_;
+};
