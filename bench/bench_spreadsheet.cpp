@@ -1,19 +1,32 @@
-// The spreadsheet bridge on upload files of 10,000 rows: writing the 14-column batch transfer
-// layout, reading it back, and reading a 10,000-row .xlsx. The files stay in
-// $TMPDIR/tolva-bench-spreadsheet so that bench/xlrd_side_by_side.py can time python3-xlrd on
-// the same files. Each benchmark reports the peak resident memory of the process so far; run
-// one at a time (--benchmark_filter) for the peak of each operation alone.
+// The spreadsheet bridge on upload files and on hostile files.
+//
+// In-process: writing the 14-column batch transfer layout of 10,000 rows, reading it back,
+// and reading a 10,000-row .xlsx.
+// In a child process each (the processor time and the peak memory of one read alone): the largest
+// upload file an .xls holds (65,536 rows x 14 columns), and the small files that once froze
+// the reader or took gigabytes (tests/spreadsheet/GeneratedWorkbooks.h). A child that has
+// used TOLVA_BENCH_READ_LIMIT seconds of processor time (default 120) is stopped and reported
+// as such.
+//
+// The files stay in $TMPDIR/tolva-bench-spreadsheet so that bench/xlrd_side_by_side.py can
+// time python3-xlrd on the same upload files.
+#include "GeneratedWorkbooks.h"
 #include "SpreadsheetBridge.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <benchmark/benchmark.h>
-#include <gsf/gsf.h>
+#include <cstdio>
+#include <cstring>
 #include <sys/resource.h>
 
 namespace {
 
 constexpr int kRows = 10000;
+// The first row and 65,535 instructions: as many rows as an .xls sheet holds.
+constexpr int kLargeRows = 65535;
 
 QString BenchDir() {
     const QString dir = QDir::tempPath() + "/tolva-bench-spreadsheet";
@@ -26,30 +39,8 @@ QString XlsPath() {
 QString XlsxPath() {
     return BenchDir() + "/upload-10000.xlsx";
 }
-
-// One instruction row as the batch transfer list stores it.
-RowList Instruction(int i) {
-    return {QStringLiteral("62220000%1").arg(i, 8, 10, QLatin1Char('0')),
-            QStringLiteral("北京某某科技有限公司"),
-            QStringLiteral("1"),
-            QStringLiteral("102100099996"),
-            QStringLiteral("中国工商银行北京市分行营业部"),
-            QStringLiteral("95588%1").arg(i * 7919 % 100000000, 8, 10, QLatin1Char('0')),
-            QStringLiteral("收款人%1").arg(i),
-            QStringLiteral("0"),
-            QStringLiteral("%1.%2").arg(i * 13 % 100000).arg(i % 100, 2, 10, QLatin1Char('0')),
-            QStringLiteral("%1").arg(i % 5),
-            QStringLiteral("货款"),
-            QStringLiteral("110000"),
-            QStringLiteral("01"),
-            QStringLiteral("第%1笔").arg(i)};
-}
-
-std::map<int, RowList> UploadRows() {
-    std::map<int, RowList> rows;
-    for (int i = 0; i < kRows; ++i)
-        rows[i] = Instruction(i);
-    return rows;
+QString LargeXlsPath() {
+    return BenchDir() + "/upload-65536.xls";
 }
 
 void PeakMemory(benchmark::State &state) {
@@ -58,93 +49,36 @@ void PeakMemory(benchmark::State &state) {
     state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024;
 }
 
-QString XmlEscape(QString text) {
-    return text.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
-}
-
-void AddPart(GsfOutfile *zip, const char *folder, const char *name, const QByteArray &bytes) {
-    GsfOutfile *dir = zip;
-    GsfOutput *sub = nullptr;
-    if (folder) {
-        sub = gsf_outfile_new_child(zip, folder, TRUE);
-        dir = GSF_OUTFILE(sub);
-    }
-    GsfOutput *part = gsf_outfile_new_child(dir, name, FALSE);
-    gsf_output_write(part, bytes.size(), reinterpret_cast<const guint8 *>(bytes.constData()));
-    gsf_output_close(part);
-    g_object_unref(part);
-    if (sub) {
-        gsf_output_close(sub);
-        g_object_unref(sub);
-    }
+QByteArray XmlEscape(const QString &text) {
+    QString t = text;
+    return t.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;").toUtf8();
 }
 
 // A plain .xlsx of the same rows: shared strings, one worksheet, no styles.
 void WriteXlsx(const QString &path, const std::map<int, RowList> &rows) {
-    QByteArray strings = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sst xmlns=\"http://"
-                         "schemas.openxmlformats.org/spreadsheetml/2006/main\">";
-    QByteArray sheet = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<worksheet xmlns=\"http://"
-                       "schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    QByteArray strings, sheet;
     int index = 0;
     for (const auto &[key, texts] : rows) {
-        const int r = key + 1;
-        sheet += "<row r=\"" + QByteArray::number(r) + "\">";
+        const QByteArray r = QByteArray::number(key + 1);
+        sheet += "<row r=\"" + r + "\">";
         for (int c = 0; c < texts.size(); ++c) {
-            strings += "<si><t>" + XmlEscape(texts[c]).toUtf8() + "</t></si>";
-            sheet += "<c r=\"" + QByteArray(1, char('A' + c)) + QByteArray::number(r) +
-                     "\" t=\"s\"><v>" + QByteArray::number(index++) + "</v></c>";
+            strings += "<si><t>" + XmlEscape(texts[c]) + "</t></si>";
+            sheet += "<c r=\"" + QByteArray(1, char('A' + c)) + r + "\" t=\"s\"><v>" +
+                     QByteArray::number(index++) + "</v></c>";
         }
         sheet += "</row>";
     }
-    strings += "</sst>";
-    sheet += "</sheetData></worksheet>";
-    const QByteArray ns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-    GError *err = nullptr;
-    GsfOutput *file = gsf_output_stdio_new(path.toUtf8().constData(), &err);
-    GsfOutfile *zip = gsf_outfile_zip_new(file, &err);
-    AddPart(zip, nullptr, "[Content_Types].xml",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Types xmlns=\"http://schemas."
-            "openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
-            "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default "
-            "Extension=\"xml\" ContentType=\"application/xml\"/><Override PartName=\"/xl/"
-            "workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument."
-            "spreadsheetml.sheet.main+xml\"/><Override PartName=\"/xl/worksheets/sheet1.xml\" "
-            "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml."
-            "worksheet+xml\"/><Override PartName=\"/xl/sharedStrings.xml\" ContentType=\""
-            "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
-            "</Types>");
-    GsfOutput *rels = gsf_outfile_new_child(zip, "_rels", TRUE);
-    AddPart(GSF_OUTFILE(rels), nullptr, ".rels",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships xmlns=\"http://schemas."
-            "openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"" +
-                ns + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
-    gsf_output_close(rels);
-    g_object_unref(rels);
-    GsfOutput *xl = gsf_outfile_new_child(zip, "xl", TRUE);
-    AddPart(GSF_OUTFILE(xl), nullptr, "workbook.xml",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<workbook xmlns=\"http://schemas."
-            "openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" +
-                ns +
-                "\"><sheets><sheet name=\"批量转账文件\" sheetId=\"1\" r:id=\"rId1\"/>"
-                "</sheets></workbook>");
-    AddPart(GSF_OUTFILE(xl), "_rels", "workbook.xml.rels",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships xmlns=\"http://schemas."
-            "openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"" +
-                ns +
-                "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" "
-                "Type=\"" +
-                ns + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>");
-    AddPart(GSF_OUTFILE(xl), "worksheets", "sheet1.xml", sheet);
-    AddPart(GSF_OUTFILE(xl), nullptr, "sharedStrings.xml", strings);
-    gsf_output_close(xl);
-    g_object_unref(xl);
-    gsf_output_close(GSF_OUTPUT(zip));
-    g_object_unref(zip);
-    g_object_unref(file);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(generated::Xlsx(
+        {.sheet = generated::SheetXml(sheet),
+         .sharedStrings = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
+                          "main\">" +
+                          strings + "</sst>"}));
 }
 
 void WriteUploadFile(benchmark::State &state) {
-    const auto rows = UploadRows();
+    const auto rows = generated::UploadRows(kRows);
     for (auto _ : state)
         WriteWorkbook(true, XlsPath(), "批量转账文件", 0, "10000", "123456789.00", rows);
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -153,7 +87,8 @@ void WriteUploadFile(benchmark::State &state) {
 BENCHMARK(WriteUploadFile)->Unit(benchmark::kMillisecond);
 
 void ReadUploadFileXls(benchmark::State &state) {
-    WriteWorkbook(true, XlsPath(), "批量转账文件", 0, "10000", "123456789.00", UploadRows());
+    WriteWorkbook(true, XlsPath(), "批量转账文件", 0, "10000", "123456789.00",
+                  generated::UploadRows(kRows));
     for (auto _ : state) {
         SheetRows rows;
         int used = 0;
@@ -167,8 +102,7 @@ void ReadUploadFileXls(benchmark::State &state) {
 BENCHMARK(ReadUploadFileXls)->Unit(benchmark::kMillisecond);
 
 void ReadXlsx(benchmark::State &state) {
-    gsf_init();
-    WriteXlsx(XlsxPath(), UploadRows());
+    WriteXlsx(XlsxPath(), generated::UploadRows(kRows));
     for (auto _ : state) {
         SheetRows rows;
         int used = 0;
@@ -181,6 +115,125 @@ void ReadXlsx(benchmark::State &state) {
 }
 BENCHMARK(ReadXlsx)->Unit(benchmark::kMillisecond);
 
+// ---- Reads in a child process ----
+
+double CpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The child: reads the file and prints what it found, the processor time of the read (on a
+// busy machine steadier than the time on the clock, which follows it) and the peak resident
+// memory of the process (VmHWM, which an exec starts afresh).
+int ReadChild(const char *path, int columns, int limitSeconds) {
+    const rlimit cpu{rlim_t(limitSeconds), rlim_t(limitSeconds)};
+    setrlimit(RLIMIT_CPU, &cpu);
+    const double start = CpuMs();
+    SheetRows rows;
+    int used = 0;
+    const int code = ReadWorkbook(QString::fromLocal8Bit(path), columns, rows, used);
+    const double ms = CpuMs() - start;
+    long peakKb = 0;
+    if (FILE *status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "VmHWM: %ld kB", &peakKb) == 1)
+                break;
+        std::fclose(status);
+    }
+    std::printf("%d %d %zu %.3f %ld\n", code, used, size_t(rows.size()), ms, peakKb);
+    return 0;
+}
+
+QString ProgramPath;
+
+int ReadLimitSeconds() {
+    const int limit = qEnvironmentVariableIntValue("TOLVA_BENCH_READ_LIMIT");
+    return limit > 0 ? limit : 120;
+}
+
+// Reads the file in a child and reports its figures; a child that does not end in time is
+// stopped.
+void ReadInChild(benchmark::State &state, const QString &path, int columns) {
+    for (auto _ : state) {
+        QProcess child;
+        child.start(ProgramPath, {"--read", path, QString::number(columns),
+                                  QString::number(ReadLimitSeconds())});
+        // The processor time limit ends the child; the clock only guards against a child that
+        // waits for something forever.
+        const bool ended = child.waitForFinished(ReadLimitSeconds() * 20 * 1000);
+        if (!ended || child.exitStatus() != QProcess::NormalExit) {
+            child.kill();
+            child.waitForFinished();
+            state.SkipWithError(QStringLiteral("did not end in %1 s of processor time")
+                                    .arg(ReadLimitSeconds())
+                                    .toStdString()
+                                    .c_str());
+            return;
+        }
+        int code = 0, used = 0;
+        size_t rows = 0;
+        double ms = 0;
+        long peakKb = 0;
+        const QByteArray out = child.readAllStandardOutput();
+        if (std::sscanf(out.constData(), "%d %d %zu %lf %ld", &code, &used, &rows, &ms, &peakKb) !=
+            5) {
+            state.SkipWithError(
+                ("the child failed: " + child.readAllStandardError().toStdString()).c_str());
+            return;
+        }
+        state.SetIterationTime(ms / 1000);
+        state.counters["code"] = code;
+        state.counters["rows"] = double(rows);
+        state.counters["peak_MB"] = double(peakKb) / 1024;
+    }
+}
+
+void ReadLargeUploadXls(benchmark::State &state) {
+    WriteWorkbook(true, LargeXlsPath(), "批量转账文件", 0, QString::number(kLargeRows),
+                  "123456789.00", generated::UploadRows(kLargeRows));
+    ReadInChild(state, LargeXlsPath(), 14);
+}
+
+void RegisterHostileReads() {
+    auto files = generated::ReportedFiles();
+    for (auto &file : generated::FurtherFiles())
+        files.push_back(std::move(file));
+    for (const auto &file : files) {
+        benchmark::RegisterBenchmark((std::string("ReadHostile/") + file.name).c_str(),
+                                     [file](benchmark::State &state) {
+                                         const QString path = BenchDir() + "/" + file.name;
+                                         QFile out(path);
+                                         if (!out.open(QIODevice::WriteOnly) ||
+                                             out.write(file.make()) < 0) {
+                                             state.SkipWithError("cannot write the file");
+                                             return;
+                                         }
+                                         out.close();
+                                         ReadInChild(state, path, file.columns);
+                                     })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--read") == 0)
+        return ReadChild(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    QCoreApplication app(argc, argv);
+    ProgramPath = QCoreApplication::applicationFilePath();
+    benchmark::RegisterBenchmark("ReadLargeUploadXls", ReadLargeUploadXls)
+        ->Iterations(3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    RegisterHostileReads();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -14,11 +14,6 @@ inline void FuzzRead(const uint8_t *data, size_t size) {
     workbook::SheetData sheet(kColumns);
     if (!workbook::ReadActiveSheet(bytes, sheet))
         return;
-    // A cell far down the sheet is legitimate and makes every row up to it a row of empty
-    // texts; the conversion of such sheets is covered by the tests, so the fuzzer keeps its
-    // inputs fast and skips them.
-    if (sheet.lastRow - sheet.firstRow > 20000)
-        return;
     SheetRows rows;
     int used = 0;
     workbook::SheetToRows(sheet, kColumns, rows, used);

@@ -122,7 +122,7 @@ void CDFGZBXWJ::importUploadFile() {
     plan.clearStatement = Sql::SalaryExpenseFile::DeleteAll;
     plan.clearKind = TableKind::SalaryExpenseFile;
     plan.columnCount = 5;
-    plan.sheetAccepted = [this](const std::map<int, std::map<int, QString>> &sheet) {
+    plan.sheetAccepted = [this](const SheetRows &sheet) {
         if (sheet.size() >= 2)
             return true;
         tell(u"导入数据文件格式错误"_s);

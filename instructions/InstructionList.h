@@ -17,6 +17,7 @@
 #pragma once
 
 #include "LocalStore.h"
+#include "SpreadsheetBridge.h"
 #include "StoreTypes.h"
 #include "Toolkit.h"
 
@@ -123,7 +124,7 @@ protected:
         TableKind clearKind;
         int columnCount; // columns read from the sheet, from A
         // Whether the rows read make an upload file at all (it has told why not); may be empty.
-        std::function<bool(const std::map<int, std::map<int, QString>> &)> sheetAccepted;
+        std::function<bool(const SheetRows &)> sheetAccepted;
         // Checks and stores one data row (its cells by column number, from 1).
         std::function<RowOutcome(const std::map<int, QString> &)> storeRow;
         // The text of the closing message, with the rows stored and the rows refused.

@@ -5,8 +5,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace workbook {
@@ -43,6 +41,7 @@ struct Record {
     uint16_t type = 0;
     uint16_t size = 0;
     const uint8_t *data = nullptr;
+    qsizetype offset = 0; // of the record header in the stream
 };
 
 // Steps through the records of the stream from a given offset.
@@ -65,6 +64,7 @@ public:
             return false;
         }
         r.data = data_ + pos_ + 4;
+        r.offset = pos_;
         pos_ += 4 + r.size;
         return true;
     }
@@ -79,32 +79,31 @@ private:
     bool truncated_ = false;
 };
 
-// The bodies of a record and the CONTINUE records after it, read as one run of bytes with the
-// BIFF8 rule for strings: text split across a record boundary resumes with a fresh flags byte.
+// The body of a record and of the CONTINUE records after it, read as one run of bytes with
+// the BIFF8 rule for strings: text split across a record boundary resumes with a fresh flags
+// byte. The CONTINUE records are taken from the cursor one at a time, as the reading reaches
+// them.
 class ContinuedData {
 public:
-    void Add(const Record &r) {
-        if (r.size > 0)
-            segments_.push_back({r.data, r.size});
-    }
-    // Appends every CONTINUE record that follows.
-    void AddContinues(RecordCursor &cursor) {
-        Record r;
-        while (cursor.PeekType() == kContinue && cursor.Next(r))
-            Add(r);
-    }
-    bool AtEnd() {
-        SkipExhausted();
-        return seg_ >= segments_.size();
-    }
+    // Without a cursor only the record's own body is read.
+    ContinuedData(const Record &first, RecordCursor *continues)
+        : data_(first.data), size_(first.size), cursor_(continues) {}
+
+    bool AtEnd() { return !Available(); }
     bool ok() const { return ok_; }
 
     uint8_t U8() {
+        if (off_ < size_)
+            return data_[off_++];
         uint8_t b = 0;
         Bytes(&b, 1);
         return b;
     }
     uint16_t U16() {
+        if (off_ + 2 <= size_) {
+            off_ += 2;
+            return workbook::U16(data_ + off_ - 2);
+        }
         uint8_t b[2] = {};
         Bytes(b, 2);
         return uint16_t(b[0] | (b[1] << 8));
@@ -116,18 +115,55 @@ public:
     }
     void Skip(uint64_t n) {
         while (n > 0 && ok_) {
-            if (!SkipExhausted()) {
+            if (!Available()) {
                 ok_ = false;
                 return;
             }
-            const uint64_t take = std::min<uint64_t>(n, Available());
-            off_ += take;
+            const uint64_t take = std::min<uint64_t>(n, size_ - off_);
+            off_ += size_t(take);
             n -= take;
         }
     }
 
     // An XLUnicodeRichExtendedString (or, with rich and ext flags clear, an XLUnicodeString).
     QString String() {
+        QString text;
+        ReadString(&text);
+        return ok_ ? text : QString();
+    }
+    void SkipString() { ReadString(nullptr); }
+
+private:
+    // True when bytes are left, moving on to the next CONTINUE record when this one is used up.
+    bool Available() {
+        while (off_ >= size_)
+            if (!NextRecord())
+                return false;
+        return true;
+    }
+    bool NextRecord() {
+        Record r;
+        if (!cursor_ || cursor_->PeekType() != kContinue || !cursor_->Next(r))
+            return false;
+        data_ = r.data;
+        size_ = r.size;
+        off_ = 0;
+        return true;
+    }
+    void Bytes(uint8_t *out, size_t n) {
+        while (n > 0 && ok_) {
+            if (!Available()) {
+                ok_ = false;
+                return;
+            }
+            const size_t take = std::min(n, size_ - off_);
+            std::memcpy(out, data_ + off_, take);
+            out += take;
+            off_ += take;
+            n -= take;
+        }
+    }
+    void ReadString(QString *text) {
         const uint16_t cch = U16();
         const uint8_t flags = U8();
         uint16_t runs = 0;
@@ -136,88 +172,58 @@ public:
             runs = U16();
         if (flags & 0x04)
             extSize = U32();
-        QString text = Chars(cch, flags & 0x01);
+        if (!ok_)
+            return;
+        Chars(cch, flags & 0x01, text);
         Skip(uint64_t(runs) * 4);
         Skip(extSize);
-        return ok_ ? text : QString();
     }
-
-private:
-    struct Segment {
-        const uint8_t *data;
-        size_t size;
-    };
-
-    size_t Available() const { return segments_[seg_].size - off_; }
-    // Moves past used-up segments; false when no bytes are left.
-    bool SkipExhausted() {
-        while (seg_ < segments_.size() && off_ >= segments_[seg_].size) {
-            ++seg_;
-            off_ = 0;
-        }
-        return seg_ < segments_.size();
-    }
-    void Bytes(uint8_t *out, size_t n) {
-        while (n > 0 && ok_) {
-            if (!SkipExhausted()) {
-                ok_ = false;
-                return;
-            }
-            const size_t take = std::min(n, Available());
-            std::memcpy(out, segments_[seg_].data + off_, take);
-            out += take;
-            off_ += take;
-            n -= take;
-        }
-    }
-    QString Chars(uint16_t cch, bool highByte) {
-        QString text;
-        text.reserve(cch);
+    // The characters of a string, appended to `text` when it is given.
+    void Chars(uint16_t cch, bool highByte, QString *text) {
+        if (text)
+            text->reserve(cch);
         size_t left = cch;
-        bool first = true;
         while (left > 0 && ok_) {
-            if (!first || Available0()) {
+            if (off_ >= size_) {
                 // The characters go on in the next record, which starts with a flags byte.
-                if (!SkipExhausted()) {
+                if (!NextRecord()) {
                     ok_ = false;
                     break;
                 }
-                highByte = segments_[seg_].data[off_] & 0x01;
-                ++off_;
-                if (!SkipExhausted()) {
-                    ok_ = false;
-                    break;
-                }
+                if (size_ > 0)
+                    highByte = data_[off_++] & 0x01;
+                continue;
             }
-            first = false;
-            const uint8_t *p = segments_[seg_].data + off_;
-            const size_t avail = Available();
+            const uint8_t *p = data_ + off_;
+            const size_t avail = size_ - off_;
             if (highByte) {
                 const size_t units = std::min(left, avail / 2);
-                if (units == 0) {
-                    ok_ = false; // half a UTF-16 unit
-                    break;
-                }
-                for (size_t i = 0; i < units; ++i)
-                    text.append(QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8))));
+                if (text)
+                    for (size_t i = 0; i < units; ++i)
+                        text->append(QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8))));
                 off_ += units * 2;
                 left -= units;
+                // A UTF-16 unit cut in two by a record boundary: no writer that Excel reads
+                // does this, and no reading of it is sure to give the text written.
+                if (left > 0 && off_ < size_) {
+                    ok_ = false;
+                    break;
+                }
             } else {
                 const size_t units = std::min(left, avail);
-                for (size_t i = 0; i < units; ++i)
-                    text.append(QChar(char16_t(p[i])));
+                if (text)
+                    for (size_t i = 0; i < units; ++i)
+                        text->append(QChar(char16_t(p[i])));
                 off_ += units;
                 left -= units;
             }
         }
-        return text;
     }
-    // True when the current segment is used up, so the characters start in the next one.
-    bool Available0() const { return seg_ < segments_.size() && off_ >= segments_[seg_].size; }
 
-    std::vector<Segment> segments_;
-    size_t seg_ = 0;
+    const uint8_t *data_;
+    size_t size_;
     size_t off_ = 0;
+    RecordCursor *cursor_;
     bool ok_ = true;
 };
 
@@ -226,13 +232,18 @@ struct BoundSheet {
     uint8_t type;
 };
 
+// Cells name their format by a 16-bit index, and sheets are chosen by a 16-bit tab number:
+// formats and sheets past these are never used.
+constexpr size_t kMaxUsable = 0x10000;
+
 struct Globals {
     int activeTab = 0;
     bool sawWindow1 = false;
-    std::unordered_map<int, QString> formats;
+    FormatTable formats;
     std::vector<uint16_t> xfFormats;
     std::vector<BoundSheet> sheets;
-    std::vector<QString> sst;
+    // Where the string table starts, or -1 without one.
+    qsizetype sstOffset = -1;
 };
 
 bool IsBiff8Bof(const Record &r, uint16_t type) {
@@ -260,43 +271,30 @@ bool ReadGlobals(const QByteArray &stream, Globals &g) {
         case kFormat: {
             if (r.size < 2)
                 return false;
-            ContinuedData d;
-            d.Add(r);
-            d.AddContinues(cursor);
+            ContinuedData d(r, &cursor);
             d.Skip(2);
-            QString code = d.String();
-            if (!d.ok())
+            const QString code = d.String();
+            if (!d.ok() || !g.formats.Define(U16(r.data), code))
                 return false;
-            g.formats[U16(r.data)] = std::move(code);
             break;
         }
         case kXf:
             if (r.size < 4)
                 return false;
-            g.xfFormats.push_back(U16(r.data + 2));
+            if (g.xfFormats.size() < kMaxUsable)
+                g.xfFormats.push_back(U16(r.data + 2));
             break;
         case kBoundSheet:
             if (r.size < 6)
                 return false;
-            g.sheets.push_back({U32(r.data), r.data[5]});
+            if (g.sheets.size() < kMaxUsable)
+                g.sheets.push_back({U32(r.data), r.data[5]});
             break;
-        case kSst: {
-            ContinuedData d;
-            d.Add(r);
-            d.AddContinues(cursor);
-            d.Skip(4);
-            const uint32_t unique = d.U32();
-            if (!d.ok())
-                return false;
-            // The count may lie: read what is there, at most the count. Each string takes at
-            // least three bytes, so a claimed count cannot make us loop past the data.
-            for (uint32_t i = 0; i < unique && !d.AtEnd(); ++i) {
-                g.sst.push_back(d.String());
-                if (!d.ok())
-                    return false;
-            }
+        case kSst:
+            // Read once the sheet tells which strings it needs.
+            if (g.sstOffset < 0)
+                g.sstOffset = r.offset;
             break;
-        }
         default:
             break;
         }
@@ -307,13 +305,10 @@ bool ReadGlobals(const QByteArray &stream, Globals &g) {
 
 class SheetReader {
 public:
-    SheetReader(const Globals &g, SheetData &sheet) : g_(g), sheet_(sheet) {
+    SheetReader(const Globals &g, SheetData &sheet) : sheet_(sheet) {
         kinds_.reserve(g.xfFormats.size());
-        for (uint16_t id : g.xfFormats) {
-            const auto own = g.formats.find(id);
-            kinds_.push_back(ClassifyFormat(
-                id, own == g.formats.end() ? std::nullopt : std::optional<QString>(own->second)));
-        }
+        for (uint16_t id : g.xfFormats)
+            kinds_.push_back(g.formats.KindOf(id));
     }
 
     bool Read(const QByteArray &stream, uint32_t offset) {
@@ -344,78 +339,73 @@ public:
     }
 
 private:
-    Cell NumberCell(uint16_t xf, double v) const {
+    bool PutNumber(int row, int column, uint16_t xf, double v) {
         const NumberKind kind = xf < kinds_.size() ? kinds_[xf] : NumberKind::Plain;
         if (kind != NumberKind::Plain)
-            return Cell{CellKind::Refused, 0, {}};
-        return Cell{CellKind::Number, v, {}};
+            return sheet_.PutRefused(row, column);
+        return sheet_.PutNumber(row, column, v);
     }
+    static int RowOf(const uint8_t *p) { return U16(p) + 1; }
+    static int ColumnOf(const uint8_t *p) { return U16(p + 2) + 1; }
 
     bool Cells(const Record &r, RecordCursor &cursor) {
         const uint8_t *p = r.data;
         switch (r.type) {
-        case kLabelSst: {
+        case kLabelSst:
             if (r.size < 10)
                 return false;
-            const uint32_t index = U32(p + 6);
-            if (index >= g_.sst.size())
-                return false;
-            Put(p, Cell{CellKind::Text, 0, g_.sst[index]});
-            return true;
-        }
+            return sheet_.PutShared(RowOf(p), ColumnOf(p), U32(p + 6));
         case kLabel:
         case kRString: {
             if (r.size < 9)
                 return false;
-            ContinuedData d;
-            d.Add(r);
+            if (ColumnOf(p) > sheet_.keptColumns)
+                return sheet_.PutEmpty(RowOf(p), ColumnOf(p)); // for the used range only
+            ContinuedData d(r, nullptr);
             d.Skip(6);
             QString text = d.String(); // the runs of an RSTRING follow the text
             if (!d.ok())
                 return false;
-            Put(p, Cell{CellKind::Text, 0, std::move(text)});
-            return true;
+            return sheet_.PutText(RowOf(p), ColumnOf(p), std::move(text));
         }
         case kNumber:
             if (r.size < 14)
                 return false;
-            Put(p, NumberCell(U16(p + 4), F64(p + 6)));
-            return true;
+            return PutNumber(RowOf(p), ColumnOf(p), U16(p + 4), F64(p + 6));
         case kRk:
             if (r.size < 10)
                 return false;
-            Put(p, NumberCell(U16(p + 4), RkValue(U32(p + 6))));
-            return true;
+            return PutNumber(RowOf(p), ColumnOf(p), U16(p + 4), RkValue(U32(p + 6)));
         case kMulRk: {
             if (r.size < 12 || (r.size - 6) % 6 != 0)
                 return false;
             const int count = (r.size - 6) / 6;
-            const int row = U16(p), first = U16(p + 2);
+            const int row = RowOf(p), first = ColumnOf(p);
             for (int i = 0; i < count; ++i) {
                 const uint8_t *item = p + 4 + 6 * i;
-                sheet_.Put(row + 1, first + i + 1, NumberCell(U16(item), RkValue(U32(item + 2))));
+                if (!PutNumber(row, first + i, U16(item), RkValue(U32(item + 2))))
+                    return false;
             }
             return true;
         }
         case kBlank:
             if (r.size < 6)
                 return false;
-            Put(p, Cell{});
-            return true;
+            return sheet_.PutEmpty(RowOf(p), ColumnOf(p));
         case kMulBlank: {
             if (r.size < 8 || (r.size - 6) % 2 != 0)
                 return false;
             const int count = (r.size - 6) / 2;
-            const int row = U16(p), first = U16(p + 2);
+            const int row = RowOf(p), first = ColumnOf(p);
             for (int i = 0; i < count; ++i)
-                sheet_.Put(row + 1, first + i + 1, Cell{});
+                if (!sheet_.PutEmpty(row, first + i))
+                    return false;
             return true;
         }
         case kBoolErr:
             if (r.size < 8)
                 return false;
-            Put(p, Cell{CellKind::Refused, 0, {}});
-            return true;
+            return sheet_.PutRefused(RowOf(p), ColumnOf(p));
         case kFormula:
             if (r.size < 20)
                 return false;
@@ -428,10 +418,9 @@ private:
     bool Formula(const Record &r, RecordCursor &cursor) {
         const uint8_t *p = r.data;
         const uint8_t *value = p + 6;
-        if (U16(value + 6) != 0xFFFF) {
-            Put(p, NumberCell(U16(p + 4), F64(value)));
-            return true;
-        }
+        const int row = RowOf(p), column = ColumnOf(p);
+        if (U16(value + 6) != 0xFFFF)
+            return PutNumber(row, column, U16(p + 4), F64(value));
         switch (value[0]) {
         case 0: {
             // A text result: the text follows in a STRING record, after any shared or array
@@ -443,21 +432,16 @@ private:
                     return false;
             if (cursor.PeekType() != kString || !cursor.Next(s))
                 return false;
-            ContinuedData d;
-            d.Add(s);
-            d.AddContinues(cursor);
+            ContinuedData d(s, &cursor);
             QString text = d.String();
             if (!d.ok())
                 return false;
-            Put(p, Cell{CellKind::Text, 0, std::move(text)});
-            return true;
+            return sheet_.PutText(row, column, std::move(text));
         }
         case 3:
-            Put(p, Cell{CellKind::Text, 0, QString()});
-            return true;
+            return sheet_.PutText(row, column, QString());
         default: // boolean or error result
-            Put(p, Cell{CellKind::Refused, 0, {}});
-            return true;
+            return sheet_.PutRefused(row, column);
         }
     }
 
@@ -479,16 +463,44 @@ private:
         }
     }
 
-    void Put(const uint8_t *p, Cell cell) {
-        sheet_.Put(U16(p) + 1, U16(p + 2) + 1, std::move(cell));
-    }
-
-    const Globals &g_;
     SheetData &sheet_;
     std::vector<NumberKind> kinds_;
 };
 
 } // namespace
+
+// Gives the sheet the texts of the shared strings its cells refer to. The whole table is
+// walked, so that a malformed one refuses the file whether or not a read cell uses it.
+bool ResolveSharedStrings(const QByteArray &stream, const Globals &g, SheetData &sheet) {
+    const std::vector<uint32_t> indexes = sheet.SharedIndexes();
+    if (g.sstOffset < 0)
+        return indexes.empty();
+    RecordCursor cursor(stream, g.sstOffset);
+    Record r;
+    if (!cursor.Next(r))
+        return false;
+    ContinuedData d(r, &cursor);
+    d.Skip(4);
+    const uint32_t unique = d.U32();
+    if (!d.ok())
+        return false;
+    // The count may lie: read what is there, at most the count. Each string takes at least
+    // three bytes, so a claimed count cannot make us loop past the data.
+    size_t next = 0;
+    for (uint32_t i = 0; i < unique && !d.AtEnd(); ++i) {
+        if (next < indexes.size() && indexes[next] == i) {
+            QString text = d.String();
+            if (!d.ok() || !sheet.AddSharedText(std::move(text)))
+                return false;
+            ++next;
+        } else {
+            d.SkipString();
+            if (!d.ok())
+                return false;
+        }
+    }
+    return sheet.ResolveShared(indexes);
+}
 
 bool ReadBiff8Workbook(const QByteArray &stream, SheetData &sheet) {
     Globals g;
@@ -497,7 +509,8 @@ bool ReadBiff8Workbook(const QByteArray &stream, SheetData &sheet) {
     const size_t active = size_t(g.activeTab) < g.sheets.size() ? size_t(g.activeTab) : 0;
     if (g.sheets[active].type != 0)
         return false; // a chart or macro sheet has no cells to read
-    return SheetReader(g, sheet).Read(stream, g.sheets[active].offset);
+    return SheetReader(g, sheet).Read(stream, g.sheets[active].offset) &&
+           ResolveSharedStrings(stream, g, sheet);
 }
 
 } // namespace workbook

@@ -2,6 +2,8 @@
 
 #include <gsf/gsf.h>
 
+#include <QFile>
+
 #include <mutex>
 #include <stdexcept>
 
@@ -78,6 +80,13 @@ GRef<GsfInput> MemoryInput(const QByteArray &file) {
                                                file.size(), FALSE));
 }
 
+// Reads the file as the container asks for its pieces. A file that changes meanwhile gives
+// bytes that make no sense, which the readers refuse like any other.
+GRef<GsfInput> FileInput(const QString &path) {
+    ErrorHolder err;
+    return GRef<GsfInput>(gsf_input_stdio_new(QFile::encodeName(path).constData(), &err.error));
+}
+
 } // namespace
 
 bool LooksLikeOle2(const QByteArray &file) {
@@ -114,6 +123,17 @@ std::optional<OleFile> OleFile::Open(const QByteArray &file) {
     auto impl = std::make_unique<Impl>();
     impl->bytes = file;
     impl->input = MemoryInput(impl->bytes);
+    return Open(std::move(impl));
+}
+
+std::optional<OleFile> OleFile::OpenFile(const QString &path) {
+    InitGsf();
+    auto impl = std::make_unique<Impl>();
+    impl->input = FileInput(path);
+    return Open(std::move(impl));
+}
+
+std::optional<OleFile> OleFile::Open(std::unique_ptr<Impl> impl) {
     if (!impl->input)
         return std::nullopt;
     ErrorHolder err;
@@ -171,6 +191,17 @@ std::optional<ZipPackage> ZipPackage::Open(const QByteArray &file) {
     auto impl = std::make_unique<Impl>();
     impl->bytes = file;
     impl->input = MemoryInput(impl->bytes);
+    return Open(std::move(impl));
+}
+
+std::optional<ZipPackage> ZipPackage::OpenFile(const QString &path) {
+    InitGsf();
+    auto impl = std::make_unique<Impl>();
+    impl->input = FileInput(path);
+    return Open(std::move(impl));
+}
+
+std::optional<ZipPackage> ZipPackage::Open(std::unique_ptr<Impl> impl) {
     if (!impl->input)
         return std::nullopt;
     ErrorHolder err;

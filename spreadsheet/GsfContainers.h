@@ -1,6 +1,7 @@
 // Thin wrappers over libgsf for the two containers a workbook comes in: the OLE2 compound file
-// of an .xls and the zip package of an .xlsx. They work on bytes in memory, so that the
-// readers never see a half-read file and the writer can hand finished bytes to a safe save.
+// of an .xls and the zip package of an .xlsx. They read from bytes in memory or from a file,
+// of which they take in only the streams and parts asked for; the writer makes finished bytes
+// for a safe save.
 #pragma once
 
 #include <QByteArray>
@@ -24,6 +25,7 @@ class OleFile {
 public:
     // Returns no file when the bytes are not a readable compound file.
     static std::optional<OleFile> Open(const QByteArray &file);
+    static std::optional<OleFile> OpenFile(const QString &path);
     ~OleFile();
     OleFile(OleFile &&) noexcept;
     OleFile &operator=(OleFile &&) noexcept;
@@ -35,6 +37,7 @@ public:
 private:
     struct Impl;
     explicit OleFile(std::unique_ptr<Impl> impl);
+    static std::optional<OleFile> Open(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
 
@@ -45,6 +48,7 @@ QByteArray MakeOleFile(const char *streamName, const QByteArray &stream);
 class ZipPackage {
 public:
     static std::optional<ZipPackage> Open(const QByteArray &file);
+    static std::optional<ZipPackage> OpenFile(const QString &path);
     ~ZipPackage();
     ZipPackage(ZipPackage &&) noexcept;
     ZipPackage &operator=(ZipPackage &&) noexcept;
@@ -55,6 +59,7 @@ public:
 private:
     struct Impl;
     explicit ZipPackage(std::unique_ptr<Impl> impl);
+    static std::optional<ZipPackage> Open(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -111,4 +111,19 @@ NumberKind ClassifyFormat(int id, const std::optional<QString> &ownCode) {
     return NumberKind::Plain;
 }
 
+bool FormatTable::Define(int id, const QString &code) {
+    if (id < 0 || id > kMaxFormatId || code.size() > kMaxFormatCodeLength)
+        return false;
+    if (own_.empty())
+        own_.assign(size_t(kMaxFormatId) + 1, -1);
+    own_[size_t(id)] = int8_t(ClassifyFormatCode(code));
+    return true;
+}
+
+NumberKind FormatTable::KindOf(int id) const {
+    if (id >= 0 && size_t(id) < own_.size() && own_[size_t(id)] >= 0)
+        return NumberKind(own_[size_t(id)]);
+    return ClassifyFormat(id, std::nullopt);
+}
+
 } // namespace workbook

@@ -4,12 +4,14 @@
 #include "Biff8Writer.h"
 #include "GsfContainers.h"
 #include "WorkbookReading.h"
+#include "WriteFailure.h"
 #include "XlsxReader.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -17,17 +19,17 @@ namespace workbook {
 
 namespace {
 
-// Larger files are not taken in: no workbook of this program comes near it.
+// Larger files are not read: no workbook of this program comes near it. Only the streams and
+// parts needed are taken in, each at most kMaxPartSize.
 constexpr qint64 kMaxFileSize = 256LL * 1024 * 1024;
 
 // A number as the callers expect it: printed with six decimals, then cut (not rounded) to two.
-std::optional<QString> NumberText(double value) {
-    if (!std::isfinite(value))
-        return std::nullopt;
+// The readers keep only finite numbers, which "%f" prints in at most 317 characters.
+QString NumberText(double value) {
     char buffer[400];
     const int n = std::snprintf(buffer, sizeof buffer, "%f", value);
     if (n <= 0 || size_t(n) >= sizeof buffer)
-        return std::nullopt;
+        return QString();
     QString text = QString::fromLatin1(buffer, n);
     const qsizetype dot = text.indexOf(u'.');
     if (dot >= 0)
@@ -35,93 +37,134 @@ std::optional<QString> NumberText(double value) {
     return text;
 }
 
-std::optional<QString> CellText(const Cell *cell) {
-    if (!cell)
-        return QString();
-    switch (cell->kind) {
-    case CellKind::Empty:
-        return QString();
-    case CellKind::Text:
-        return cell->text;
-    case CellKind::Number:
-        return NumberText(cell->number);
-    case CellKind::Refused:
-        break;
-    }
-    return std::nullopt;
+bool ReadOle(const std::optional<OleFile> &ole, SheetData &sheet) {
+    // An encrypted .xlsx comes as a compound file with an EncryptedPackage stream and no
+    // Workbook stream; an encrypted .xls has a FILEPASS record, which the reader refuses.
+    if (!ole || ole->HasStream("EncryptedPackage"))
+        return false;
+    const auto stream = ole->ReadStream("Workbook");
+    return stream && ReadBiff8Workbook(*stream, sheet) && sheet.Finish();
+}
+
+bool ReadZip(const std::optional<ZipPackage> &package, SheetData &sheet) {
+    return package && ReadXlsxWorkbook(*package, sheet) && sheet.Finish();
+}
+
+bool HasText(const Cell &cell, const SheetData &sheet) {
+    return cell.kind == CellKind::Number ||
+           (cell.kind == CellKind::Text && !sheet.TextOf(cell).isEmpty());
 }
 
 } // namespace
 
 bool ReadActiveSheet(const QByteArray &file, SheetData &sheet) {
-    if (LooksLikeOle2(file)) {
-        const auto ole = OleFile::Open(file);
-        // An encrypted .xlsx comes as a compound file with an EncryptedPackage stream and no
-        // Workbook stream; an encrypted .xls has a FILEPASS record, which the reader refuses.
-        if (!ole || ole->HasStream("EncryptedPackage"))
-            return false;
-        const auto stream = ole->ReadStream("Workbook");
-        return stream && ReadBiff8Workbook(*stream, sheet);
-    }
-    if (LooksLikeZip(file)) {
-        const auto package = ZipPackage::Open(file);
-        return package && ReadXlsxWorkbook(*package, sheet);
-    }
+    if (LooksLikeOle2(file))
+        return ReadOle(OleFile::Open(file), sheet);
+    if (LooksLikeZip(file))
+        return ReadZip(ZipPackage::Open(file), sheet);
     return false;
 }
 
-int SheetToRows(const SheetData &sheet, int columnCount, SheetRows &rows, int &usedRowCount) {
+bool ReadActiveSheetFile(const QString &path, SheetData &sheet) {
+    // Only a regular file: a pipe or a device could keep the read waiting for ever.
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize)
+        return false;
+    const QByteArray head = file.read(8);
+    file.close();
+    if (LooksLikeOle2(head))
+        return ReadOle(OleFile::OpenFile(path), sheet);
+    if (LooksLikeZip(head))
+        return ReadZip(ZipPackage::OpenFile(path), sheet);
+    return false;
+}
+
+int SheetToRows(SheetData &sheet, int columnCount, SheetRows &rows, int &usedRowCount) {
+    SheetRowsBuilder builder(rows, columnCount);
     // A sheet without cells has the used range A1, as a spreadsheet program reports it.
     const int first = sheet.firstRow > 0 ? sheet.firstRow : 1;
     const int last = sheet.firstRow > 0 ? sheet.lastRow : 1;
     usedRowCount = last - first + 1;
 
     int start = first;
-    const std::optional<QString> a1 = [&]() -> std::optional<QString> {
-        const Cell *cell = sheet.At(1, 1);
-        if (!cell || cell->kind != CellKind::Text)
-            return std::nullopt;
-        return cell->text;
-    }();
-    if (a1 && a1->startsWith(QLatin1String("ACCTNO"))) {
+    const Cell *a1 = sheet.At(1, 1);
+    if (a1 && a1->kind == CellKind::Text && sheet.TextOf(*a1).startsWith(QLatin1String("ACCTNO"))) {
         if (usedRowCount < 13)
             return kWorkbookHeaderTooShort;
         start = 13;
     }
 
-    // To the last row of the used range, wherever the range starts.
-    auto stored = sheet.cells.lower_bound(start);
-    for (int r = start; r <= last; ++r) {
-        const std::vector<Cell> *line = nullptr;
-        if (stored != sheet.cells.end() && stored->first == r)
-            line = &(stored++)->second;
-        std::map<int, QString> cells;
-        for (int c = 1; c <= columnCount; ++c) {
-            const Cell *cell =
-                line && size_t(c) <= line->size() ? &(*line)[size_t(c - 1)] : nullptr;
-            std::optional<QString> text = CellText(cell);
-            if (!text)
-                return kWorkbookCellRefused;
-            cells.emplace_hint(cells.end(), c, std::move(*text));
+    // Cells are read row by row, each from column 1 on: the first refused cell ends the read
+    // before its row. Rows of the range without cells need no reading.
+    const std::vector<Cell> &cells = sheet.cells();
+    const auto from = std::lower_bound(cells.begin(), cells.end(), start,
+                                       [](const Cell &c, int row) { return c.row < row; });
+    int stop = last + 1;
+    // What the rows handed out will hold: each row with text keeps its texts up to its last.
+    qint64 storedRows = 0, slots = 0, numbers = 0;
+    int row = 0, lastText = 0;
+    const auto endRow = [&] {
+        storedRows += lastText > 0;
+        slots += lastText;
+        lastText = 0;
+    };
+    for (auto c = from; c != cells.end() && c->row <= last; ++c) {
+        if (c->column > columnCount)
+            continue;
+        if (c->kind == CellKind::Refused || c->kind == CellKind::Shared) {
+            stop = c->row;
+            break;
         }
-        rows.emplace_hint(rows.end(), r, std::move(cells));
+        if (c->row != row) {
+            endRow();
+            row = c->row;
+        }
+        if (HasText(*c, sheet))
+            lastText = c->column;
+        numbers += c->kind == CellKind::Number;
     }
-    return kWorkbookRead;
+    if (row < stop)
+        endRow();
+    // They count against the read's memory too.
+    if (!sheet.Charge(storedRows * qint64(sizeof(int) + sizeof(uint32_t)) +
+                      slots * qint64(sizeof(QString)) +
+                      numbers * SheetData::TextCost(QStringLiteral("0.00"))))
+        return kWorkbookOpenFailed;
+
+    builder.AddRows(start, stop - 1);
+    builder.Reserve(size_t(storedRows), size_t(slots));
+    std::vector<QString> texts(size_t(std::max(columnCount, 0)));
+    const auto flush = [&](int r) {
+        if (r > 0)
+            builder.SetTexts(r, texts.data());
+        std::fill(texts.begin(), texts.end(), QString());
+    };
+    row = 0;
+    for (auto c = from; c != cells.end() && c->row < stop; ++c) {
+        if (c->column > columnCount)
+            continue;
+        if (c->row != row) {
+            flush(row);
+            row = c->row;
+        }
+        QString &text = texts[size_t(c->column - 1)];
+        if (c->kind == CellKind::Text)
+            text = sheet.TextOf(*c);
+        else if (c->kind == CellKind::Number)
+            text = NumberText(c->number);
+    }
+    flush(row);
+    return stop <= last ? kWorkbookCellRefused : kWorkbookRead;
 }
 
 } // namespace workbook
 
 int ReadWorkbook(const QString &path, int columnCount, SheetRows &rows, int &usedRowCount) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > workbook::kMaxFileSize)
-        return kWorkbookOpenFailed;
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size())
-        return kWorkbookOpenFailed;
-    file.close();
-
+    rows.clear();
     workbook::SheetData sheet(columnCount);
-    if (!workbook::ReadActiveSheet(bytes, sheet))
+    if (!workbook::ReadActiveSheetFile(path, sheet))
         return kWorkbookOpenFailed;
     return workbook::SheetToRows(sheet, columnCount, rows, usedRowCount);
 }
@@ -133,6 +176,11 @@ QString SheetNameProblem(const QString &name) {
         return QStringLiteral("工作表名称不能为空");
     if (name.size() > 31)
         return QStringLiteral("工作表名称“%1”超过31个字符").arg(name);
+    if (name.contains(u'\n') || name.contains(u'\r'))
+        return QStringLiteral("工作表名称不能含有换行符");
+    // The file format forbids these two; shown in a message they would not be seen.
+    if (name.contains(QChar(0x0000)) || name.contains(QChar(0x0003)))
+        return QStringLiteral("工作表名称不能含有控制字符");
     for (QChar c : QStringLiteral("[]:*?/\\"))
         if (name.contains(c))
             return QStringLiteral("工作表名称“%1”不能含有字符 %2").arg(name, c);
@@ -181,21 +229,25 @@ int WriteWorkbook(bool firstRow, const QString &path, const QString &sheetName, 
     QByteArray file;
     try {
         file = workbook::MakeOleFile("Workbook", workbook::MakeBiff8Workbook(book));
-    } catch (const std::exception &e) {
-        fail(QString::fromUtf8(e.what()));
+    } catch (const std::exception &) {
+        fail(workbook::WriteFailureCause({}, 0));
     }
 
-    // A temporary file in the same folder, renamed over the target only when complete.
+    // A temporary file in the same folder, renamed over the target only when complete. The
+    // system's own error text is in English and says little to the user; the state of the
+    // folder after the failure tells the cause.
+    const auto failWrite = [&] {
+        fail(workbook::WriteFailureCause(workbook::InspectWriteTarget(path), file.size()));
+    };
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
-        fail(out.errorString());
+        failWrite();
     if (out.write(file) != file.size()) {
-        const QString why = out.errorString();
         out.cancelWriting();
-        fail(why);
+        failWrite();
     }
     if (!out.commit())
-        fail(out.errorString());
+        failWrite();
     return 0;
 }
 

@@ -9,11 +9,168 @@
 #include "StoreTypes.h"
 
 #include <QString>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
-// The rows read: sheet row number (from 1) -> column number (from 1, column A) -> text.
-using SheetRows = std::map<int, std::map<int, QString>>;
+namespace workbook {
+class SheetRowsBuilder;
+}
+
+// The rows read: an ordered map from the sheet row number (from 1) to the row's cells, each an
+// ordered map from the column number (from 1, column A) to the text; every row holds the same
+// columns 1..n. It reads like a const std::map<int, std::map<int, QString>>.
+//
+// The rows are held compactly: the texts of a row side by side, up to its last text, and the
+// rows without any text (the empty rows of a sparse used range) not at all. A row's map is made
+// when an iterator stands on it and lives in that iterator until it moves on, so use a row
+// through a named iterator: `for (const auto &[row, cells] : rows)` and `const auto &cells =
+// it->second;` are fine, and at() and operator[] give copies. A row of an iterator that is gone
+// at once, as in `rows.begin()->second`, would not outlive the statement, so it does not
+// compile.
+class SheetRows {
+public:
+    using key_type = int;
+    using mapped_type = std::map<int, QString>;
+    using value_type = std::pair<const int, mapped_type>;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+
+    class const_iterator {
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = SheetRows::value_type;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const value_type *;
+        using reference = const value_type &;
+
+        const_iterator() = default;
+        reference operator*() const &;
+        reference operator*() const && = delete;
+        pointer operator->() const & { return &**this; }
+        pointer operator->() const && = delete;
+        const_iterator &operator++();
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        const_iterator &operator--();
+        const_iterator operator--(int) {
+            const_iterator before = *this;
+            --*this;
+            return before;
+        }
+        bool operator==(const const_iterator &other) const {
+            return rows_ == other.rows_ && run_ == other.run_ && row_ == other.row_;
+        }
+
+    private:
+        friend class SheetRows;
+        const_iterator(const SheetRows *rows, std::size_t run, int row);
+
+        const SheetRows *rows_ = nullptr;
+        std::size_t run_ = 0; // the run of rows the iterator stands in; runs_.size() at the end
+        int row_ = 0;
+        std::size_t stored_ = 0; // the first stored row at or after row_
+        mutable std::optional<value_type> current_;
+    };
+    using iterator = const_iterator;
+
+    // Backwards from the last row. (std::reverse_iterator would hand out a row of an iterator
+    // it has let go.)
+    class const_reverse_iterator {
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = SheetRows::value_type;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const value_type *;
+        using reference = const value_type &;
+
+        const_reverse_iterator() = default;
+        reference operator*() const & { return *at_; }
+        reference operator*() const && = delete;
+        pointer operator->() const & { return &*at_; }
+        pointer operator->() const && = delete;
+        const_reverse_iterator &operator++();
+        const_reverse_iterator operator++(int) {
+            const_reverse_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        const_reverse_iterator &operator--();
+        const_reverse_iterator operator--(int) {
+            const_reverse_iterator before = *this;
+            --*this;
+            return before;
+        }
+        bool operator==(const const_reverse_iterator &other) const {
+            return past_ == other.past_ && at_ == other.at_;
+        }
+
+    private:
+        friend class SheetRows;
+        const_reverse_iterator(const SheetRows *rows, const_iterator at, bool past)
+            : rows_(rows), at_(at), past_(past) {}
+
+        const SheetRows *rows_ = nullptr;
+        const_iterator at_; // the row stood on
+        bool past_ = false; // past the first row
+    };
+    using reverse_iterator = const_reverse_iterator;
+
+    SheetRows() = default;
+    // Rows given whole, as in tests. Every row must hold the columns 1..n, for one n.
+    SheetRows(std::initializer_list<value_type> rows);
+
+    size_type size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const_iterator begin() const;
+    const_iterator end() const { return const_iterator(this, runs_.size(), 0); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
+    const_reverse_iterator rbegin() const;
+    const_reverse_iterator rend() const { return const_reverse_iterator(this, begin(), true); }
+    const_reverse_iterator crbegin() const { return rbegin(); }
+    const_reverse_iterator crend() const { return rend(); }
+    const_iterator find(int row) const;
+    // The first row at or after `row`, and the first row after it.
+    const_iterator lower_bound(int row) const;
+    const_iterator upper_bound(int row) const {
+        return lower_bound(row == INT_MAX ? row : row + 1);
+    }
+    size_type count(int row) const { return find(row) == end() ? 0 : 1; }
+    bool contains(int row) const { return count(row) != 0; }
+    // A copy of the row's cells; at() throws std::out_of_range for a row that is not there,
+    // operator[] gives no cells for it.
+    mapped_type at(int row) const;
+    mapped_type operator[](int row) const;
+    void clear() { *this = SheetRows(); }
+
+    bool operator==(const SheetRows &other) const;
+
+private:
+    friend class workbook::SheetRowsBuilder;
+    // The texts of a stored row and how many there are, or nothing for a row without text.
+    const QString *TextsOf(std::size_t stored, int row, std::size_t &count) const;
+
+    int columns_ = 0;
+    std::size_t size_ = 0;
+    // Runs of consecutive rows, [first, last], ascending and apart.
+    std::vector<std::pair<int, int>> runs_;
+    // The rows that hold text, ascending; where their texts start in texts_ (each row's texts
+    // go on to the next row's start); the texts, each row's up to its last non-empty one.
+    std::vector<int> stored_;
+    std::vector<uint32_t> starts_;
+    std::vector<QString> texts_;
+};
 
 // Result codes of ReadWorkbook. -1 and -2 belonged to starting an outside spreadsheet program
 // and cannot occur in-process; they keep their numbers and texts so that the callers' handling
@@ -31,8 +188,12 @@ inline constexpr int kWorkbookCellRefused = -5;
 // Cells convert as: text unchanged; empty gives ""; a number gives "%f" cut to two decimals
 // (12 -> "12.00", 1.239 -> "1.23"); anything else (dates, times, currency, booleans, errors)
 // stops the read with -5, keeping the rows completed before it.
+// A formula whose result the file does not hold (as some libraries write every formula) is a
+// value of no known kind too.
 // usedRowCount receives the number of rows of the used range. A file that cannot be read as a
-// workbook for any reason (missing, unreadable, not a workbook, truncated, encrypted) is -3.
+// workbook for any reason (missing, unreadable, not a workbook, truncated, encrypted, or more
+// than a real workbook holds: a read that would take more memory than any real workbook needs)
+// is -3. `rows` is cleared first.
 int ReadWorkbook(const QString &path, int columnCount, SheetRows &rows, int &usedRowCount);
 
 // Thrown by WriteWorkbook when the workbook cannot be written; what() says why, in the words

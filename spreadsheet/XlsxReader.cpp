@@ -3,10 +3,8 @@
 #include "NumberFormat.h"
 #include "XmlScanner.h"
 
-#include <QXmlStreamReader>
 #include <charconv>
 #include <cmath>
-#include <unordered_map>
 #include <vector>
 
 namespace workbook {
@@ -15,65 +13,10 @@ namespace {
 
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
-
-struct Relationship {
-    QString type;
-    QString target;
-};
-
-// The folder of a part, with its trailing slash: "xl/" for "xl/workbook.xml".
-QString FolderOf(const QString &part) {
-    return part.left(part.lastIndexOf(u'/') + 1);
-}
-
-// Resolves a relationship target against the folder of its source part.
-QString ResolveTarget(const QString &sourceFolder, const QString &target) {
-    QStringList parts;
-    const QString full = target.startsWith(u'/') ? target.mid(1) : sourceFolder + target;
-    for (const QString &name : full.split(u'/', Qt::SkipEmptyParts)) {
-        if (name == u"..") {
-            if (!parts.isEmpty())
-                parts.removeLast();
-        } else if (name != u".") {
-            parts.append(name);
-        }
-    }
-    return parts.join(u'/');
-}
-
-// The relationships part of `part`: "xl/_rels/workbook.xml.rels" for "xl/workbook.xml".
-std::unordered_map<QString, Relationship> ReadRelationships(const ZipPackage &package,
-                                                            const QString &part) {
-    std::unordered_map<QString, Relationship> rels;
-    const qsizetype slash = part.lastIndexOf(u'/');
-    const QString relsPath = part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) +
-                             QStringLiteral(".rels");
-    const auto xml = package.ReadPart(relsPath);
-    if (!xml)
-        return rels;
-    QXmlStreamReader reader(*xml);
-    const QString folder = FolderOf(part);
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && reader.name() == u"Relationship") {
-            const auto attrs = reader.attributes();
-            if (attrs.value(QLatin1StringView("TargetMode")) == u"External")
-                continue;
-            rels[attrs.value(QLatin1StringView("Id")).toString()] = {
-                attrs.value(QLatin1StringView("Type")).toString(),
-                ResolveTarget(folder, attrs.value(QLatin1StringView("Target")).toString())};
-        }
-    }
-    return rels;
-}
-
-const Relationship *FindByType(const std::unordered_map<QString, Relationship> &rels,
-                               QStringView typeEnd) {
-    for (const auto &[id, rel] : rels)
-        if (rel.type.endsWith(typeEnd))
-            return &rel;
-    return nullptr;
-}
+// The longest text a cell may hold here. Excel holds 32,767 characters in a cell; a text of a
+// million is no cell of a real workbook, and refusing it keeps one text from taking the read's
+// whole share of memory.
+constexpr qsizetype kMaxTextLength = 1 << 20;
 
 // OOXML writes characters that XML cannot hold as _xHHHH_.
 QString DecodeEscapes(const QString &text) {
@@ -98,8 +41,10 @@ QString DecodeEscapes(const QString &text) {
 
 // The text of an <si> or <is> element: its own <t> and the <t> of its runs, never the
 // phonetic runs <rPh>. The scanner stands on the start element and ends on its end element.
-QString ReadStringItem(XmlScanner &xml) {
-    QString text;
+// False on malformed XML or a text longer than kMaxTextLength.
+bool ReadStringItem(XmlScanner &xml, QString &text) {
+    text.clear();
+    std::string utf8;
     int depth = 1;
     int skipDepth = 0;
     while (depth > 0) {
@@ -109,8 +54,13 @@ QString ReadStringItem(XmlScanner &xml) {
             if (skipDepth == 0 && xml.Name() == "rPh") {
                 skipDepth = depth;
             } else if (skipDepth == 0 && xml.Name() == "t") {
-                // Reading the text also consumes the end of the <t> element.
-                text += xml.ElementText();
+                // Reading the text also consumes the end of the <t> element. UTF-8 takes at
+                // most four bytes a character.
+                if (!xml.ElementTextUtf8(utf8) || utf8.size() > size_t(4 * kMaxTextLength))
+                    return false;
+                text += QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+                if (text.size() > kMaxTextLength)
+                    return false;
                 --depth;
             }
             break;
@@ -122,23 +72,80 @@ QString ReadStringItem(XmlScanner &xml) {
         case XmlScanner::Text:
             break;
         default:
-            return QString();
+            return false;
         }
     }
-    return DecodeEscapes(text);
+    text = DecodeEscapes(text);
+    return true;
 }
 
-bool ReadSharedStrings(const ZipPackage &package, const QString &part, std::vector<QString> &sst) {
-    const auto bytes = package.ReadPart(part);
+// The folder of a part, with its trailing slash: "xl/" for "xl/workbook.xml".
+QString FolderOf(const QString &part) {
+    return part.left(part.lastIndexOf(u'/') + 1);
+}
+
+// Resolves a relationship target against the folder of its source part.
+QString ResolveTarget(const QString &sourceFolder, const QString &target) {
+    QStringList parts;
+    const QString full = target.startsWith(u'/') ? target.mid(1) : sourceFolder + target;
+    for (const QString &name : full.split(u'/', Qt::SkipEmptyParts)) {
+        if (name == u"..") {
+            if (!parts.isEmpty())
+                parts.removeLast();
+        } else if (name != u".") {
+            parts.append(name);
+        }
+    }
+    return parts.join(u'/');
+}
+
+// The relationships of a part that the reader follows: one by its id, the others by their
+// type. Each is the first of its kind; targets are paths in the package.
+struct Links {
+    QString wantedId;
+    QString byId;
+    QString byIdType;
+    QString officeDocument;
+    QString styles;
+    QString sharedStrings;
+};
+
+// Reads the relationships of `part` from "xl/_rels/workbook.xml.rels" for "xl/workbook.xml",
+// "_rels/.rels" for the package (given as ""). A part without a relationships part has none;
+// a malformed one refuses the file.
+bool ReadRelationships(const ZipPackage &package, const QString &part, Links &links) {
+    const qsizetype slash = part.lastIndexOf(u'/');
+    const QString relsPath = part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) +
+                             QStringLiteral(".rels");
+    const auto bytes = package.ReadPart(relsPath);
     if (!bytes)
-        return false;
+        return true;
+    const QString folder = FolderOf(part);
     XmlScanner xml(*bytes);
     for (;;) {
         switch (xml.Next()) {
-        case XmlScanner::StartElement:
-            if (xml.Name() == "si")
-                sst.push_back(ReadStringItem(xml));
+        case XmlScanner::StartElement: {
+            if (xml.Depth() != 2 || xml.Name() != "Relationship" ||
+                xml.Attribute("TargetMode") == "External")
+                break;
+            const QString type = xml.AttributeText("Type");
+            const auto take = [&](QString &link) {
+                if (link.isEmpty())
+                    link = ResolveTarget(folder, xml.AttributeText("Target"));
+            };
+            if (links.byId.isEmpty() && !links.wantedId.isEmpty() &&
+                xml.AttributeText("Id") == links.wantedId) {
+                take(links.byId);
+                links.byIdType = type;
+            }
+            if (type.endsWith(u"/officeDocument"))
+                take(links.officeDocument);
+            else if (type.endsWith(u"/styles"))
+                take(links.styles);
+            else if (type.endsWith(u"/sharedStrings"))
+                take(links.sharedStrings);
             break;
+        }
         case XmlScanner::End:
             return true;
         case XmlScanner::Error:
@@ -149,40 +156,132 @@ bool ReadSharedStrings(const ZipPackage &package, const QString &part, std::vect
     }
 }
 
-bool ReadStyles(const ZipPackage &package, const QString &part, std::vector<NumberKind> &kinds) {
-    const auto xml = package.ReadPart(part);
-    if (!xml)
-        return false;
-    std::unordered_map<int, QString> formats;
-    std::vector<int> xfFormats;
-    QXmlStreamReader reader(*xml);
-    bool inCellXfs = false;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement()) {
-            if (reader.name() == u"numFmt") {
-                const auto attrs = reader.attributes();
-                formats[attrs.value(QLatin1StringView("numFmtId")).toInt()] =
-                    attrs.value(QLatin1StringView("formatCode")).toString();
-            } else if (reader.name() == u"cellXfs") {
-                inCellXfs = true;
-            } else if (inCellXfs && reader.name() == u"xf") {
-                xfFormats.push_back(
-                    reader.attributes().value(QLatin1StringView("numFmtId")).toInt());
-                reader.skipCurrentElement();
+// The relationship id of the active sheet: the sheet at the first view's activeTab, or the
+// first sheet. Two passes over the part, so that nothing is kept of the sheets before it.
+bool ActiveSheetId(const QByteArray &workbookXml, QString &id) {
+    int activeTab = 0;
+    int sheets = 0;
+    {
+        bool sawView = false;
+        XmlScanner xml(workbookXml);
+        for (XmlScanner::Token t; (t = xml.Next()) != XmlScanner::End;) {
+            if (t == XmlScanner::Error)
+                return false;
+            if (t != XmlScanner::StartElement)
+                continue;
+            if (xml.Name() == "workbookView" && !sawView) {
+                // The first view is the one a spreadsheet program opens with.
+                sawView = true;
+                if (!ParseIndex(xml.Attribute("activeTab"), activeTab))
+                    activeTab = 0;
+            } else if (xml.Name() == "sheet" && xml.Depth() == 3) {
+                ++sheets;
             }
-        } else if (reader.isEndElement() && reader.name() == u"cellXfs") {
-            inCellXfs = false;
         }
     }
-    if (reader.hasError())
+    if (sheets == 0)
         return false;
-    for (int id : xfFormats) {
-        const auto own = formats.find(id);
-        kinds.push_back(ClassifyFormat(
-            id, own == formats.end() ? std::nullopt : std::optional<QString>(own->second)));
+    if (activeTab >= sheets)
+        activeTab = 0;
+    XmlScanner xml(workbookXml);
+    for (int index = 0;;) {
+        const XmlScanner::Token t = xml.Next();
+        if (t == XmlScanner::End || t == XmlScanner::Error)
+            return false;
+        if (t == XmlScanner::StartElement && xml.Name() == "sheet" && xml.Depth() == 3 &&
+            index++ == activeTab) {
+            id = xml.AttributeText("id", /*prefixed=*/true);
+            return true;
+        }
     }
-    return true;
+}
+
+// Gives the sheet the texts of the shared strings its cells refer to. The whole table is
+// walked, so that a malformed one refuses the file whether or not a read cell uses it.
+bool ResolveSharedStrings(const ZipPackage &package, const QString &part, SheetData &sheet) {
+    const std::vector<uint32_t> indexes = sheet.SharedIndexes();
+    if (part.isEmpty())
+        return indexes.empty();
+    const auto bytes = package.ReadPart(part);
+    if (!bytes)
+        return false;
+    XmlScanner xml(*bytes);
+    size_t next = 0;
+    QString text;
+    for (uint32_t i = 0;;) {
+        switch (xml.Next()) {
+        case XmlScanner::StartElement:
+            if (xml.Depth() != 2 || xml.Name() != "si")
+                break;
+            if (next < indexes.size() && indexes[next] == i) {
+                if (!ReadStringItem(xml, text) || !sheet.AddSharedText(text))
+                    return false;
+                ++next;
+            } else {
+                xml.SkipElement();
+            }
+            ++i;
+            break;
+        case XmlScanner::End:
+            return sheet.ResolveShared(indexes);
+        case XmlScanner::Error:
+            return false;
+        default:
+            break;
+        }
+    }
+}
+
+// The kind of number each cell format shows, by the index cells give in their s attribute.
+bool ReadStyles(const ZipPackage &package, const QString &part, std::vector<NumberKind> &kinds) {
+    const auto bytes = package.ReadPart(part);
+    if (!bytes)
+        return false;
+    FormatTable formats;
+    // Cells address their format by an index that real workbooks keep below 65,536 (Excel
+    // holds 64,000); a cell pointing past the table reads as a plain number.
+    constexpr size_t kMaxCellFormats = 0x10000;
+    std::vector<int> xfFormats;
+    int numFmtsDepth = 0, cellXfsDepth = 0;
+    XmlScanner xml(*bytes);
+    for (;;) {
+        switch (xml.Next()) {
+        case XmlScanner::StartElement:
+            if (xml.Name() == "numFmts") {
+                numFmtsDepth = xml.Depth();
+            } else if (xml.Name() == "cellXfs") {
+                cellXfsDepth = xml.Depth();
+            } else if (numFmtsDepth && xml.Depth() == numFmtsDepth + 1 && xml.Name() == "numFmt") {
+                int id = 0;
+                if (!ParseIndex(xml.Attribute("numFmtId"), id) ||
+                    xml.Attribute("formatCode").size() > size_t(8 * kMaxFormatCodeLength) ||
+                    !formats.Define(id, xml.AttributeText("formatCode")))
+                    return false;
+            } else if (cellXfsDepth && xml.Depth() == cellXfsDepth + 1 && xml.Name() == "xf" &&
+                       xfFormats.size() < kMaxCellFormats) {
+                int id = 0;
+                if (!ParseIndex(xml.Attribute("numFmtId"), id))
+                    id = 0;
+                xfFormats.push_back(id);
+            }
+            break;
+        case XmlScanner::EndElement:
+            if (xml.Depth() + 1 == numFmtsDepth)
+                numFmtsDepth = 0;
+            if (xml.Depth() + 1 == cellXfsDepth)
+                cellXfsDepth = 0;
+            break;
+        case XmlScanner::End:
+            kinds.reserve(xfFormats.size());
+            for (int id : xfFormats)
+                kinds.push_back(formats.KindOf(id));
+            return true;
+        case XmlScanner::Error:
+            return false;
+        default:
+            break;
+        }
+    }
 }
 
 // "BC12" gives column 55 and row 12; false for anything that is no cell reference in range.
@@ -216,11 +315,15 @@ bool ParseNumber(const std::string &text, double &value) {
     return res.ec == std::errc() && res.ptr == text.data() + e;
 }
 
+// An empty value: no characters but XML white space.
+bool IsBlank(const std::string &text) {
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
 class WorksheetReader {
 public:
-    WorksheetReader(const std::vector<QString> &sst, const std::vector<NumberKind> &kinds,
-                    SheetData &sheet)
-        : sst_(sst), kinds_(kinds), sheet_(sheet) {}
+    WorksheetReader(const std::vector<NumberKind> &kinds, SheetData &sheet)
+        : kinds_(kinds), sheet_(sheet) {}
 
     bool Read(const QByteArray &bytes) {
         XmlScanner xml(bytes);
@@ -272,8 +375,9 @@ private:
         const std::string_view styleText = xml.Attribute("s", &styled);
         if (styled && !ParseIndex(styleText, style))
             return false;
+        const bool kept = column <= sheet_.keptColumns;
 
-        bool hasValue = false, hasFormula = false;
+        bool hasValue = false, hasFormula = false, hasInline = false;
         QString inlineText;
         for (int depth = 1; depth > 0;) {
             switch (xml.Next()) {
@@ -282,8 +386,10 @@ private:
                     if (!xml.ElementTextUtf8(value_))
                         return false;
                     hasValue = true;
-                } else if (depth == 1 && xml.Name() == "is") {
-                    inlineText = ReadStringItem(xml);
+                } else if (depth == 1 && xml.Name() == "is" && kept) {
+                    if (!ReadStringItem(xml, inlineText))
+                        return false;
+                    hasInline = true;
                 } else {
                     hasFormula = hasFormula || xml.Name() == "f";
                     xml.SkipElement();
@@ -301,38 +407,47 @@ private:
         if (xml.HasError())
             return false;
 
-        Cell cell;
-        if (type == "inlineStr") {
-            cell = Cell{CellKind::Text, 0, inlineText};
-        } else if (!hasValue) {
+        // A formula's result is its cached value. Libraries such as openpyxl write formulas
+        // with an empty or no <v>: the result is unknown until a spreadsheet program computes
+        // it. Only a text result (t="str") may be the empty text.
+        const bool noValue = !hasValue || (type != "str" && IsBlank(value_));
+        if (type == "inlineStr")
+            return sheet_.PutText(row, column, hasInline ? inlineText : QString());
+        if (noValue) {
             if (hasFormula)
-                cell.kind = CellKind::Refused; // a formula whose result the file does not hold
-            else if (!styled)
-                return true; // an empty cell without a format is not used
-        } else if (type == "s") {
+                return sheet_.PutRefused(row, column);
+            // An empty cell without a format is not used.
+            return styled ? sheet_.PutEmpty(row, column) : true;
+        }
+        if (type == "s") {
             int index = 0;
-            if (!ParseIndex(value_, index) || size_t(index) >= sst_.size())
+            if (!ParseIndex(value_, index))
                 return false;
-            cell = Cell{CellKind::Text, 0, sst_[size_t(index)]};
-        } else if (type == "str") {
-            cell = Cell{CellKind::Text, 0,
-                        DecodeEscapes(QString::fromUtf8(value_.data(), qsizetype(value_.size())))};
-        } else if (type.empty() || type == "n") {
+            return sheet_.PutShared(row, column, uint32_t(index));
+        }
+        if (type == "str") {
+            if (!kept)
+                return sheet_.PutEmpty(row, column); // for the used range only
+            if (value_.size() > size_t(4 * kMaxTextLength))
+                return false;
+            QString text =
+                DecodeEscapes(QString::fromUtf8(value_.data(), qsizetype(value_.size())));
+            if (text.size() > kMaxTextLength)
+                return false;
+            return sheet_.PutText(row, column, std::move(text));
+        }
+        if (type.empty() || type == "n") {
             double number = 0;
             if (!ParseNumber(value_, number))
                 return false;
             const NumberKind kind =
                 styled && size_t(style) < kinds_.size() ? kinds_[size_t(style)] : NumberKind::Plain;
-            cell = kind == NumberKind::Plain ? Cell{CellKind::Number, number, {}}
-                                             : Cell{CellKind::Refused, 0, {}};
-        } else {
-            cell.kind = CellKind::Refused; // booleans, errors, ISO dates
+            return kind == NumberKind::Plain ? sheet_.PutNumber(row, column, number)
+                                             : sheet_.PutRefused(row, column);
         }
-        sheet_.Put(row, column, std::move(cell));
-        return true;
+        return sheet_.PutRefused(row, column); // booleans, errors, ISO dates
     }
 
-    const std::vector<QString> &sst_;
     const std::vector<NumberKind> &kinds_;
     SheetData &sheet_;
     int row_ = 0;
@@ -344,58 +459,32 @@ private:
 
 bool ReadXlsxWorkbook(const ZipPackage &package, SheetData &sheet) {
     // The package names its workbook part; most put it at xl/workbook.xml.
-    QString workbookPart = QStringLiteral("xl/workbook.xml");
-    const auto packageRels = ReadRelationships(package, QString());
-    if (const Relationship *office = FindByType(packageRels, u"/officeDocument"))
-        workbookPart = office->target;
-    const auto workbookXml = package.ReadPart(workbookPart);
-    if (!workbookXml)
+    Links packageLinks;
+    if (!ReadRelationships(package, QString(), packageLinks))
         return false;
-
-    int activeTab = 0;
-    bool sawView = false;
-    QStringList sheetIds;
-    QXmlStreamReader reader(*workbookXml);
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (!reader.isStartElement())
-            continue;
-        if (reader.name() == u"workbookView") {
-            // The first view is the one a spreadsheet program opens with.
-            if (!sawView)
-                activeTab = reader.attributes().value(QLatin1StringView("activeTab")).toInt();
-            sawView = true;
-        } else if (reader.name() == u"sheet") {
-            QString id;
-            for (const auto &attr : reader.attributes())
-                if (attr.name() == u"id" && !attr.namespaceUri().isEmpty())
-                    id = attr.value().toString();
-            sheetIds.append(id);
-        }
+    const QString workbookPart = packageLinks.officeDocument.isEmpty()
+                                     ? QStringLiteral("xl/workbook.xml")
+                                     : packageLinks.officeDocument;
+    Links links;
+    {
+        const auto workbookXml = package.ReadPart(workbookPart);
+        if (!workbookXml || !ActiveSheetId(*workbookXml, links.wantedId))
+            return false;
     }
-    if (reader.hasError() || sheetIds.isEmpty())
-        return false;
-    if (activeTab < 0 || activeTab >= sheetIds.size())
-        activeTab = 0;
-
-    const auto rels = ReadRelationships(package, workbookPart);
-    const auto active = rels.find(sheetIds[activeTab]);
-    if (active == rels.end() || !active->second.type.endsWith(u"/worksheet"))
+    if (links.wantedId.isEmpty() || !ReadRelationships(package, workbookPart, links) ||
+        links.byId.isEmpty() || !links.byIdType.endsWith(u"/worksheet"))
         return false;
 
-    std::vector<QString> sst;
-    if (const Relationship *strings = FindByType(rels, u"/sharedStrings"))
-        if (!ReadSharedStrings(package, strings->target, sst))
-            return false;
     std::vector<NumberKind> kinds;
-    if (const Relationship *styles = FindByType(rels, u"/styles"))
-        if (!ReadStyles(package, styles->target, kinds))
-            return false;
-
-    const auto sheetXml = package.ReadPart(active->second.target);
-    if (!sheetXml)
+    if (!links.styles.isEmpty() && !ReadStyles(package, links.styles, kinds))
         return false;
-    return WorksheetReader(sst, kinds, sheet).Read(*sheetXml);
+    {
+        // One large part at a time: the worksheet goes before the shared strings come in.
+        const auto sheetXml = package.ReadPart(links.byId);
+        if (!sheetXml || !WorksheetReader(kinds, sheet).Read(*sheetXml))
+            return false;
+    }
+    return ResolveSharedStrings(package, links.sharedStrings, sheet);
 }
 
 } // namespace workbook

@@ -10,8 +10,18 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// The characters that end a name, by byte.
+struct NameEnds {
+    bool ends[256] = {};
+    constexpr NameEnds() {
+        for (unsigned char c : {' ', '\t', '\n', '\r', '>', '/', '=', '<', '"', '\''})
+            ends[c] = true;
+    }
+};
+constexpr NameEnds kNameEnds;
+
 bool IsNameChar(char c) {
-    return !IsSpace(c) && c != '>' && c != '/' && c != '=' && c != '<' && c != '"' && c != '\'';
+    return !kNameEnds.ends[static_cast<unsigned char>(c)];
 }
 
 const char *Find(const char *from, const char *end, std::string_view what) {
@@ -97,33 +107,35 @@ XmlScanner::Token XmlScanner::Next() {
             return token_ = Text;
         }
         const std::string_view rest(p_, size_t(end_ - p_));
-        if (rest.starts_with("<?")) {
+        const char next = rest.size() > 1 ? rest[1] : '\0';
+        if (next == '?') {
             const char *close = Find(p_ + 2, end_, "?>");
             if (!close)
                 return Fail();
             p_ = close + 2;
             continue;
         }
-        if (rest.starts_with("<!--")) {
-            const char *close = Find(p_ + 4, end_, "-->");
-            if (!close)
-                return Fail();
-            p_ = close + 3;
-            continue;
-        }
-        if (rest.starts_with("<![CDATA[")) {
-            const char *start = p_ + 9;
-            const char *close = Find(start, end_, "]]>");
-            if (!close || depth_ == 0)
-                return Fail();
-            text_ = std::string_view(start, size_t(close - start));
-            p_ = close + 3;
-            cdata_ = true;
-            return token_ = Text;
-        }
-        if (rest.starts_with("<!"))
+        if (next == '!') {
+            if (rest.starts_with("<!--")) {
+                const char *close = Find(p_ + 4, end_, "-->");
+                if (!close)
+                    return Fail();
+                p_ = close + 3;
+                continue;
+            }
+            if (rest.starts_with("<![CDATA[")) {
+                const char *start = p_ + 9;
+                const char *close = Find(start, end_, "]]>");
+                if (!close || depth_ == 0)
+                    return Fail();
+                text_ = std::string_view(start, size_t(close - start));
+                p_ = close + 3;
+                cdata_ = true;
+                return token_ = Text;
+            }
             return Fail(); // a document type declaration
-        if (rest.starts_with("</")) {
+        }
+        if (next == '/') {
             p_ += 2;
             std::string_view qualified;
             if (!ParseName(qualified))
@@ -178,11 +190,15 @@ XmlScanner::Token XmlScanner::Next() {
             if (!close)
                 return Fail();
             const char *valueEnd = static_cast<const char *>(close);
-            if (!attrName.starts_with("xmlns"))
-                attributes_.emplace_back(LocalPart(attrName),
-                                         std::string_view(p_, size_t(valueEnd - p_)));
+            if (!attrName.starts_with("xmlns")) {
+                if (attributes_.size() >= size_t(kMaxXmlAttributes))
+                    return Fail();
+                attributes_.emplace_back(attrName, std::string_view(p_, size_t(valueEnd - p_)));
+            }
             p_ = valueEnd + 1;
         }
+        if (depth_ >= kMaxXmlDepth)
+            return Fail();
         ++depth_;
         sawRoot_ = true;
         return token_ = StartElement;
@@ -191,7 +207,7 @@ XmlScanner::Token XmlScanner::Next() {
 
 std::string_view XmlScanner::Attribute(std::string_view localName, bool *found) const {
     for (const auto &[name, value] : attributes_) {
-        if (name == localName) {
+        if (LocalPart(name) == localName) {
             if (found)
                 *found = true;
             return value;
@@ -200,6 +216,31 @@ std::string_view XmlScanner::Attribute(std::string_view localName, bool *found) 
     if (found)
         *found = false;
     return {};
+}
+
+std::string_view XmlScanner::PrefixedAttribute(std::string_view localName, bool *found) const {
+    for (const auto &[name, value] : attributes_) {
+        if (name.size() > localName.size() && LocalPart(name) == localName) {
+            if (found)
+                *found = true;
+            return value;
+        }
+    }
+    if (found)
+        *found = false;
+    return {};
+}
+
+QString XmlScanner::AttributeText(std::string_view localName, bool prefixed) {
+    // Literal white space in an attribute value reads as spaces.
+    std::string raw(prefixed ? PrefixedAttribute(localName) : Attribute(localName));
+    for (char &c : raw)
+        if (c == '\t' || c == '\n' || c == '\r')
+            c = ' ';
+    buffer_.clear();
+    if (!AppendDecoded(raw, buffer_))
+        return QString();
+    return QString::fromUtf8(buffer_.data(), qsizetype(buffer_.size()));
 }
 
 bool XmlScanner::AppendDecoded(std::string_view raw, std::string &out) {

@@ -1,9 +1,11 @@
-// A small pull scanner for the large XML parts of an .xlsx (the worksheet and the shared
-// strings), several times faster than QXmlStreamReader on them. It takes well-formed UTF-8 XML
-// as spreadsheet programs write it: elements, attributes, character and the five predefined
-// entity references, CDATA, comments and processing instructions. A document type declaration
-// is refused (no entity definitions, so no entity expansion). Names are compared by their
-// local part, without a namespace prefix.
+// A small pull scanner for the XML parts of an .xlsx, several times faster than
+// QXmlStreamReader on them and with memory bounded whatever the part holds: it keeps no stack
+// of open elements, refuses nesting deeper than kMaxXmlDepth and elements with more than
+// kMaxXmlAttributes attributes. It takes well-formed UTF-8 XML as spreadsheet programs write
+// it: elements, attributes, character and the five predefined entity references, CDATA,
+// comments and processing instructions. A document type declaration is refused (no entity
+// definitions, so no entity expansion). Names are compared by their local part, without a
+// namespace prefix.
 #pragma once
 
 #include <QByteArray>
@@ -13,6 +15,11 @@
 #include <vector>
 
 namespace workbook {
+
+// Spreadsheet parts nest a dozen levels at most.
+inline constexpr int kMaxXmlDepth = 64;
+// The elements of spreadsheet parts carry a few dozen attributes at most.
+inline constexpr int kMaxXmlAttributes = 256;
 
 class XmlScanner {
 public:
@@ -29,6 +36,11 @@ public:
     // The raw value of an attribute of the current start element, by local name; `found`
     // tells a missing attribute from an empty one.
     std::string_view Attribute(std::string_view localName, bool *found = nullptr) const;
+    // The same, for an attribute with a namespace prefix only ("r:id", not "id").
+    std::string_view PrefixedAttribute(std::string_view localName, bool *found = nullptr) const;
+    // The decoded value of an attribute (with `prefixed`, of one with a namespace prefix only),
+    // empty when it is missing or malformed.
+    QString AttributeText(std::string_view localName, bool prefixed = false);
     // The decoded text of the current Text token.
     QString TextValue();
     // Reads to the end of the current start element and gives the text of its own and nested
@@ -40,6 +52,8 @@ public:
     void SkipElement();
 
     bool HasError() const { return token_ == Error; }
+    // The nesting depth: 1 inside the root element.
+    int Depth() const { return depth_; }
 
 private:
     Token Fail() { return token_ = Error; }

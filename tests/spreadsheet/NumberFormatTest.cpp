@@ -58,3 +58,27 @@ TEST(NumberFormat, BuiltInIdsCountOnlyWithoutACodeOfTheirOwn) {
     EXPECT_EQ(ClassifyFormat(49, QStringLiteral("@")), NumberKind::Plain);
     EXPECT_EQ(ClassifyFormat(164, QStringLiteral("d/m/yy")), NumberKind::Date);
 }
+
+TEST(NumberFormat, ATableKnowsEachDefinedCodeAndRefusesWhatNoWorkbookHolds) {
+    workbook::FormatTable table;
+    EXPECT_EQ(table.KindOf(14), NumberKind::Date); // built in while the file defines nothing
+    ASSERT_TRUE(table.Define(14, QStringLiteral("0.00")));
+    ASSERT_TRUE(table.Define(164, QStringLiteral("yyyy-mm-dd")));
+    ASSERT_TRUE(table.Define(165, QStringLiteral("[$¥-804]0.00")));
+    EXPECT_EQ(table.KindOf(14), NumberKind::Plain);
+    EXPECT_EQ(table.KindOf(164), NumberKind::Date);
+    EXPECT_EQ(table.KindOf(165), NumberKind::Currency);
+    EXPECT_EQ(table.KindOf(166), NumberKind::Plain);
+    // A later definition of an id replaces the earlier one.
+    ASSERT_TRUE(table.Define(164, QStringLiteral("0")));
+    EXPECT_EQ(table.KindOf(164), NumberKind::Plain);
+
+    const QString longest =
+        QStringLiteral("yyyy") + QString(workbook::kMaxFormatCodeLength - 4, u'0');
+    EXPECT_TRUE(table.Define(167, longest));
+    EXPECT_EQ(table.KindOf(167), NumberKind::Date);
+    EXPECT_FALSE(table.Define(168, longest + u'0'));
+    EXPECT_TRUE(table.Define(workbook::kMaxFormatId, QStringLiteral("0")));
+    EXPECT_FALSE(table.Define(workbook::kMaxFormatId + 1, QStringLiteral("0")));
+    EXPECT_FALSE(table.Define(-1, QStringLiteral("0")));
+}

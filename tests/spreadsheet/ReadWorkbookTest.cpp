@@ -1,13 +1,16 @@
 #include "Biff8Records.h"
+#include "GeneratedWorkbooks.h"
 #include "GsfContainers.h"
 #include "SpreadsheetBridge.h"
 #include "WorkbookReading.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -87,14 +90,35 @@ TEST_P(Fixtures, EachKindOfValueConvertsOrIsRefused) {
     };
     workbook::SheetData sheet(2);
     ASSERT_TRUE(workbook::ReadActiveSheet(FileBytes(Path("kinds")), sheet));
-    ASSERT_EQ(sheet.cells.size(), expected.size());
-    for (const auto &[row, cells] : sheet.cells) {
-        ASSERT_GE(cells.size(), 2u);
-        const QString label = cells[0].text;
+    std::map<int, std::pair<QString, const workbook::Cell *>> byRow; // label, value
+    for (const workbook::Cell &cell : sheet.cells()) {
+        if (cell.column == 1)
+            byRow[cell.row].first = sheet.TextOf(cell);
+        else
+            byRow[cell.row].second = &cell;
+    }
+    ASSERT_EQ(byRow.size(), expected.size());
+    for (const auto &[row, labelAndValue] : byRow) {
+        const auto &[label, value] = labelAndValue;
         SCOPED_TRACE(label.toStdString());
         ASSERT_TRUE(expected.count(label));
+        ASSERT_TRUE(value);
+        // The value alone, converted.
         workbook::SheetData one(1);
-        one.Put(1, 1, cells[1]);
+        switch (value->kind) {
+        case workbook::CellKind::Text:
+            one.PutText(1, 1, sheet.TextOf(*value));
+            break;
+        case workbook::CellKind::Number:
+            one.PutNumber(1, 1, value->number);
+            break;
+        case workbook::CellKind::Empty:
+            one.PutEmpty(1, 1);
+            break;
+        default:
+            one.PutRefused(1, 1);
+            break;
+        }
         SheetRows rows;
         int used = 0;
         const int code = workbook::SheetToRows(one, 1, rows, used);
@@ -135,11 +159,11 @@ TEST_P(Fixtures, UsedRangeBelowRow1IsReadToItsLastRow) {
     const Read r = ReadFile(Path("from_row3"), 4);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.used, 7);
-    SheetRows want;
+    std::map<int, std::map<int, QString>> want;
     for (int i = 3; i <= 7; ++i)
         want[i] = Cells({QStringLiteral("r%1").arg(i), QStringLiteral("%1.00").arg(i), "", ""});
     want[8] = want[9] = Cells({"", "", "", ""});
-    EXPECT_EQ(r.rows, want);
+    EXPECT_EQ(std::map(r.rows.begin(), r.rows.end()), want);
 }
 
 TEST_P(Fixtures, TheActiveSheetIsRead) {
@@ -202,6 +226,12 @@ TEST(ReadWorkbook, WhatIsNoReadableWorkbookCannotBeOpened) {
         // A compound file without a workbook stream.
         write("other.xls", workbook::MakeOleFile("WordDocument", stream)),
         dir.path(),
+        // A pipe would keep the read waiting for a writer.
+        [&] {
+            const QString fifo = dir.filePath("pipe.xls");
+            EXPECT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+            return fifo;
+        }(),
     };
     for (const QString &path : cases) {
         const Read r = ReadFile(path, 2);
@@ -216,6 +246,146 @@ TEST(ReadWorkbook, WhatIsNoReadableWorkbookCannotBeOpened) {
                  2)
             .code,
         0);
+}
+
+// Reads a workbook given as bytes, as ReadWorkbook reads a file.
+Read ReadBytes(const QByteArray &bytes, int columns) {
+    Read r;
+    workbook::SheetData sheet(columns);
+    r.code = workbook::ReadActiveSheet(bytes, sheet)
+                 ? workbook::SheetToRows(sheet, columns, r.rows, r.used)
+                 : kWorkbookOpenFailed;
+    return r;
+}
+
+// Some libraries write every formula without its result (<f> with an empty or no <v>): the
+// value is unknown, which refuses the cell where it is read and changes nothing elsewhere.
+TEST(ReadWorkbook, FormulasWithoutAStoredResultAreRefusedOnlyWhereRead) {
+    const struct {
+        const char *cell; // column B of row 2
+        std::optional<QString> text;
+    } cases[] = {
+        {"<c r=\"B2\"><f>A2*2</f><v></v></c>", std::nullopt},
+        {"<c r=\"B2\"><f>A2*2</f><v/></c>", std::nullopt},
+        {"<c r=\"B2\"><f>A2*2</f></c>", std::nullopt},
+        {"<c r=\"B2\" s=\"0\"><f>A2*2</f><v> </v></c>", std::nullopt},
+        {"<c r=\"B2\" t=\"str\"><f>A2</f></c>", std::nullopt},
+        {"<c r=\"B2\" t=\"e\"><f>1/0</f><v></v></c>", std::nullopt},
+        {"<c r=\"B2\" t=\"b\"><f>TRUE()</f><v></v></c>", std::nullopt},
+        {"<c r=\"B2\"><f>A2*2</f><v>14</v></c>", "14.00"},
+        {"<c r=\"B2\" t=\"str\"><f>\"\"</f><v></v></c>", ""}, // a formula giving the empty text
+        {"<c r=\"B2\" t=\"str\"><f>A2</f><v>7</v></c>", "7"},
+        {"<c r=\"B2\"><v></v></c>", ""}, // no formula and no value: empty
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cell);
+        const QByteArray xlsx = generated::Xlsx(
+            {.sheet = generated::SheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a</t>"
+                                          "</is></c></row><row r=\"2\"><c r=\"A2\"><v>7</v></c>" +
+                                          QByteArray(c.cell) +
+                                          "</row><row r=\"3\"><c r=\"A3\">"
+                                          "<v>8</v></c></row>")});
+        const Read two = ReadBytes(xlsx, 2);
+        if (c.text) {
+            EXPECT_EQ(two.code, 0);
+            EXPECT_EQ(two.rows.at(2).at(2), *c.text);
+            EXPECT_EQ(two.rows.size(), 3u);
+        } else {
+            EXPECT_EQ(two.code, kWorkbookCellRefused);
+            EXPECT_EQ(two.rows, (SheetRows{{1, Cells({"a", ""})}}));
+        }
+        // Column A alone reads in full.
+        const Read one = ReadBytes(xlsx, 1);
+        EXPECT_EQ(one.code, 0);
+        EXPECT_EQ(one.rows,
+                  (SheetRows{{1, Cells({"a"})}, {2, Cells({"7.00"})}, {3, Cells({"8.00"})}}));
+    }
+}
+
+// Cells out of order and cells given twice read as a spreadsheet program shows them: in their
+// places, the later value winning.
+TEST(ReadWorkbook, CellsOutOfOrderOrRepeatedTakeTheirPlacesAndTheLaterValue) {
+    const QByteArray xlsx = generated::Xlsx(
+        {.sheet = generated::SheetXml("<row r=\"3\"><c r=\"B3\"><v>3</v></c></row>"
+                                      "<row r=\"1\"><c r=\"B1\"><v>1</v></c>"
+                                      "<c r=\"A1\"><v>7</v></c><c r=\"A1\"><v>8</v></c>"
+                                      "<c r=\"B1\"><v>2</v></c></row>"
+                                      "<row r=\"2\"><c r=\"A2\"><v>5</v></c></row>")});
+    const Read r = ReadBytes(xlsx, 2);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.rows, (SheetRows{{1, Cells({"8.00", "2.00"})},
+                                 {2, Cells({"5.00", ""})},
+                                 {3, Cells({"", "3.00"})}}));
+}
+
+TEST(ReadWorkbook, AWorkbookOfOpenpyxlReadsWhereItsFormulasAreNotRead) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("openpyxl.xlsx");
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(OPENPYXL_FORMULAS), path});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+
+    // Names and amounts; the formulas in C and D are not read, nor is B4 for one column.
+    const Read one = ReadFile(path, 1);
+    EXPECT_EQ(one.code, 0);
+    EXPECT_EQ(one.used, 4);
+    EXPECT_EQ(one.rows, (SheetRows{{1, Cells({"张三"})},
+                                   {2, Cells({"李四"})},
+                                   {3, Cells({"王五"})},
+                                   {4, Cells({"合计"})}}));
+    // B4 holds the formula =SUM(B1:B3), whose value openpyxl does not know.
+    const Read two = ReadFile(path, 2);
+    EXPECT_EQ(two.code, kWorkbookCellRefused);
+    EXPECT_EQ(two.rows, (SheetRows{{1, Cells({"张三", "100.50"})},
+                                   {2, Cells({"李四", "200.00"})},
+                                   {3, Cells({"王五", "0.25"})}}));
+    // The formula in C1 comes before B4.
+    const Read three = ReadFile(path, 3);
+    EXPECT_EQ(three.code, kWorkbookCellRefused);
+    EXPECT_TRUE(three.rows.empty());
+}
+
+// A string of the string table whose UTF-16 characters go on in a CONTINUE record, which
+// starts with a flags byte of its own.
+QByteArray XlsSplitString(const QByteArray &first, const QByteArray &rest, uint16_t chars) {
+    using namespace generated;
+    return Xls(
+        {},
+        [&](Biff8 &b) {
+            b.Record(workbook::biff::kSst,
+                     U32(1) + U32(1) + U16(chars) + QByteArray(1, '\x01') + first);
+            b.Record(workbook::biff::kContinue, rest);
+        },
+        [](Biff8 &b) { b.Record(workbook::biff::kLabelSst, LabelSstCell(0, 0, 0)); });
+}
+
+TEST(ReadWorkbook, ACharacterSplitAcrossRecordsIsReadWholeOrRefused) {
+    const auto utf16 = [](const QString &text) {
+        return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    };
+    // Split between characters, going on as UTF-16 or as 8-bit characters.
+    EXPECT_EQ(ReadBytes(XlsSplitString(utf16("中文"), "\x01" + utf16("AB"), 4), 1).rows.at(1).at(1),
+              "中文AB");
+    EXPECT_EQ(ReadBytes(XlsSplitString(utf16("中"), QByteArray("\x00", 1) + "xyz", 4), 1)
+                  .rows.at(1)
+                  .at(1),
+              "中xyz");
+    // A character beyond 16 bits, its two units in two records.
+    const QString wide = QStringLiteral("𠀀");
+    EXPECT_EQ(ReadBytes(XlsSplitString(utf16(wide.left(1)), "\x01" + utf16(wide.mid(1)), 2), 1)
+                  .rows.at(1)
+                  .at(1),
+              wide);
+    // One unit cut in two: its bytes cannot be told apart from the next record's flags byte,
+    // so no reading is sure to give the text written.
+    const QByteArray text = utf16("中文");
+    for (const QByteArray &rest : {QByteArray("\x01", 1) + text.mid(3), QByteArray(text.mid(3)),
+                                   QByteArray("\x00", 1) + text.mid(3)}) {
+        const Read r = ReadBytes(XlsSplitString(text.left(3), rest, 2), 1);
+        EXPECT_EQ(r.code, kWorkbookOpenFailed);
+        EXPECT_TRUE(r.rows.empty());
+    }
 }
 
 TEST(ReadWorkbook, ErrorTexts) {

@@ -1,5 +1,6 @@
 #include "Biff8Writer.h"
 #include "SpreadsheetBridge.h"
+#include "WriteFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -210,12 +211,31 @@ TEST_F(WriteWorkbookTest, SheetNamesExcelRefusesAreRefusedBeforeTheFileIsTouched
     const QString path = Path("keep.xls");
     ASSERT_EQ(WriteWorkbook(false, path, "old", 0, {}, {}, Rows({{"old content"}})), 0);
     const QByteArray before = FileBytes(path);
-    for (const QString &name : {QString(), QString(32, u'名'), QString("a[b"), QString("a]b"),
-                                QString("a:b"), QString("a*b"), QString("a?b"), QString("a/b"),
-                                QString("a\\b"), QString("'quoted'"), QString("History")}) {
-        EXPECT_THROW(WriteWorkbook(false, path, name, 0, {}, {}, Rows({{"new"}})),
-                     WorkbookWriteError)
-            << name.toStdString();
+    const QString shown = QDir::toNativeSeparators(path);
+    const std::pair<QString, QString> cases[] = {
+        {QString(), "工作表名称不能为空"},
+        {QString(32, u'名'), "工作表名称“" + QString(32, u'名') + "”超过31个字符"},
+        {"a[b", "工作表名称“a[b”不能含有字符 ["},
+        {"a]b", "工作表名称“a]b”不能含有字符 ]"},
+        {"a:b", "工作表名称“a:b”不能含有字符 :"},
+        {"a*b", "工作表名称“a*b”不能含有字符 *"},
+        {"a?b", "工作表名称“a?b”不能含有字符 ?"},
+        {"a/b", "工作表名称“a/b”不能含有字符 /"},
+        {"a\\b", "工作表名称“a\\b”不能含有字符 \\"},
+        {"'quoted'", "工作表名称“'quoted'”不能以单引号开始或结束"},
+        {"History", "工作表名称“History”是保留名称"},
+        {"a\nb", "工作表名称不能含有换行符"},
+        {"a\rb", "工作表名称不能含有换行符"},
+        {QString("a") + QChar(0x0000) + "b", "工作表名称不能含有控制字符"},
+        {QString("a") + QChar(0x0003), "工作表名称不能含有控制字符"},
+    };
+    for (const auto &[name, why] : cases) {
+        try {
+            WriteWorkbook(false, path, name, 0, {}, {}, Rows({{"new"}}));
+            ADD_FAILURE() << "no exception for " << name.toStdString();
+        } catch (const WorkbookWriteError &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), "无法生成Excel文件“" + shown + "”：" + why);
+        }
     }
     EXPECT_EQ(FileBytes(path), before);
     // 31 characters is the longest name; a sheet called Sheet1 moves the empty one aside.
@@ -242,18 +262,24 @@ TEST_F(WriteWorkbookTest, WhatA97To2003SheetCannotHoldIsRefused) {
               0);
 }
 
-TEST_F(WriteWorkbookTest, AFailedSaveReportsAndLeavesTheOldFileAndNoLeftovers) {
-    // A folder that does not exist.
-    EXPECT_THROW(WriteWorkbook(false, Path("missing/x.xls"), "s", 0, {}, {}, Rows({{"a"}})),
-                 WorkbookWriteError);
-    // A folder in the place of the file.
-    QDir(dir.path()).mkdir("folder.xls");
+// The message of a failed write, or the empty text when it was written.
+QString WriteError(const QString &path) {
     try {
-        WriteWorkbook(false, Path("folder.xls"), "s", 0, {}, {}, Rows({{"a"}}));
-        ADD_FAILURE() << "no exception";
+        WriteWorkbook(false, path, "s", 0, {}, {}, Rows({{"a"}}));
     } catch (const WorkbookWriteError &e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("folder.xls")) << e.what();
+        return QString::fromUtf8(e.what());
     }
+    return QString();
+}
+
+QString Failed(const QString &path, const QString &why) {
+    return "无法生成Excel文件“" + QDir::toNativeSeparators(path) + "”：" + why;
+}
+
+TEST_F(WriteWorkbookTest, AFailedSaveSaysWhyAndLeavesTheOldFileAndNoLeftovers) {
+    EXPECT_EQ(WriteError(Path("missing/x.xls")), Failed(Path("missing/x.xls"), "文件夹不存在"));
+    QDir(dir.path()).mkdir("folder.xls");
+    EXPECT_EQ(WriteError(Path("folder.xls")), Failed(Path("folder.xls"), "已有同名的文件夹"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{"folder.xls"});
 
@@ -265,7 +291,7 @@ TEST_F(WriteWorkbookTest, AFailedSaveReportsAndLeavesTheOldFileAndNoLeftovers) {
     ASSERT_EQ(WriteWorkbook(false, path, "s", 0, {}, {}, Rows({{"old"}})), 0);
     const QByteArray before = FileBytes(path);
     QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner);
-    EXPECT_THROW(WriteWorkbook(false, path, "s", 0, {}, {}, Rows({{"new"}})), WorkbookWriteError);
+    EXPECT_EQ(WriteError(path), Failed(path, "没有写入权限"));
     QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(FileBytes(path), before);
     EXPECT_EQ(QDir(ro).entryList(QDir::Files), QStringList{"old.xls"});
@@ -296,10 +322,27 @@ TEST_F(WriteWorkbookTest, HeaderRuleNeedsACaseSensitiveACCTNOAtTheStart) {
         EXPECT_EQ(ReadWorkbook(path, 1, read, used), c.code);
         EXPECT_EQ(used, c.rows);
         if (c.code == 0) {
-            EXPECT_EQ(read.begin()->first, c.firstRead);
-            EXPECT_EQ(read.rbegin()->first, c.rows);
+            const auto first = read.begin();
+            const auto last = read.rbegin();
+            EXPECT_EQ(first->first, c.firstRead);
+            EXPECT_EQ(last->first, c.rows);
         }
     }
+}
+
+// Causes that a test cannot make happen on its own disk.
+TEST(WriteFailureCause, NamesTheCommonCauses) {
+    using workbook::WriteTarget;
+    const std::pair<WriteTarget, const char16_t *> cases[] = {
+        {{.isFolder = true}, u"已有同名的文件夹"},
+        {{.folderExists = false}, u"文件夹不存在"},
+        {{.writable = false, .bytesAvailable = 0}, u"没有写入权限"},
+        {{.bytesAvailable = 4095}, u"磁盘空间不足"},
+        {{.bytesAvailable = 4096}, u"写入文件时出错"},
+        {{.bytesAvailable = -1}, u"写入文件时出错"},
+    };
+    for (const auto &[target, why] : cases)
+        EXPECT_EQ(workbook::WriteFailureCause(target, 4096), QString::fromUtf16(why));
 }
 
 TEST(TextWidth, EastAsianWideCharactersCountDouble) {
