@@ -2,7 +2,6 @@
 
 #include "Toolkit.h"
 
-#include <QApplication>
 #include <QProgressDialog>
 
 using namespace Qt::StringLiterals;
@@ -11,23 +10,6 @@ namespace {
 
 // The steps of the progress bar: the share of the file read, in thousandths.
 constexpr int kProgressSteps = 1000;
-
-// The wait cursor while the update runs; gone before any message shows.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { release(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-    void release() {
-        if (active_)
-            QApplication::restoreOverrideCursor();
-        active_ = false;
-    }
-
-private:
-    bool active_ = true;
-};
 
 } // namespace
 
@@ -59,7 +41,7 @@ void UpdateBankDirectory(QWidget *owner, int showProgressAfterMs) {
 
     DirectoryUpdateOutcome outcome;
     {
-        WaitCursor wait;
+        WaitCursor wait; // gone before any message shows
         QProgressDialog progress(u"正在更新联行号，请稍候..."_s, u"取消"_s, 0, kProgressSteps,
                                  owner);
         progress.setObjectName(u"directoryProgress"_s);

@@ -130,9 +130,8 @@ void CDFGZBXWJ::importUploadFile() {
     };
     plan.storeRow = [this](const std::map<int, QString> &cells) { return importRow(cells); };
     // The summary counts the rows actually stored.
-    plan.summary = [this](int stored, int) {
-        tell(u"添加成功%1行"_s.arg(stored), Caption::of(u"数据导入"_s));
-    };
+    plan.summary = [](int stored, int) { return u"添加成功%1行"_s.arg(stored); };
+    plan.reload = [this] { load(); };
     importUploadWorkbook(plan);
 }
 

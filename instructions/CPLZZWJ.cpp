@@ -195,9 +195,10 @@ void CPLZZWJ::importUploadFile() {
     plan.clearKind = TableKind::BatchTransferFile;
     plan.columnCount = 14;
     plan.storeRow = [this](const std::map<int, QString> &cells) { return importRow(cells); };
-    plan.summary = [this](int stored, int refused) {
-        tell(u"添加成功%1行,失败%2行"_s.arg(stored).arg(refused), Caption::of(u"数据导入"_s));
+    plan.summary = [](int stored, int refused) {
+        return u"添加成功%1行,失败%2行"_s.arg(stored).arg(refused);
     };
+    plan.reload = [this] { load(); };
     importUploadWorkbook(plan);
 }
 

@@ -1,5 +1,6 @@
 #include "InstructionList.h"
 
+#include "ImportMessages.h"
 #include "ShowWorkbookReadError.h"
 #include "SpreadsheetBridge.h"
 
@@ -209,39 +210,77 @@ void InstructionList::importUploadWorkbook(const ImportPlan &plan) {
         return;
     if (!askToDelete(kImportQuestion))
         return;
-    // The workbook replaces the instructions; if they cannot be cleared, its rows would be mixed
-    // into them, so the import stops here (as a failed "全部删除" does, without a message).
-    if (!clearAll(plan.clearStatement, plan.clearKind))
-        return;
 
+    WaitCursor wait;
+    // The workbook is read before the instructions are touched: a file that cannot be read, or
+    // is no upload file, leaves the table and the list as they were.
     SheetRows sheet;
     int usedRowCount = 0;
     const int code = ReadWorkbook(path, plan.columnCount, sheet, usedRowCount);
     if (code != 0) {
+        wait.release();
         ShowWorkbookReadError(code, this);
         return;
     }
     if (plan.sheetAccepted && !plan.sheetAccepted(sheet))
         return;
 
+    // Emptying the table and storing the rows is one transaction, committed at the end (also
+    // when a row stops the import: the rows stored before it stay): an import that fails, is
+    // killed or loses power half-way leaves the instructions as they were.
     int stored = 0;
-    int refused = 0;
-    // The first row read holds the count and the total.
-    for (auto it = sheet.cbegin(); it != sheet.cend(); ++it) {
-        if (it == sheet.cbegin())
-            continue;
-        switch (plan.storeRow(it->second)) {
-        case RowOutcome::Stored:
-            ++stored;
-            break;
-        case RowOutcome::Refused:
-            ++refused;
-            break;
-        case RowOutcome::Stop:
-            return; // the rows stored so far stay stored and listed
+    QList<int> refused;
+    bool stopped = false;
+    bool cleared = false;
+    bool saved = false;
+    try {
+        StoreTransaction transaction;
+        cleared = transaction.isOpen() &&
+                  ExecWrite(plan.clearStatement, WriteOp::Delete, plan.clearKind, {}) == 0;
+        if (cleared) {
+            rows_.clear();
+            clearList();
+            // The first row read holds the count and the total.
+            auto it = sheet.cbegin();
+            if (it != sheet.cend())
+                ++it;
+            for (; it != sheet.cend() && !stopped; ++it) {
+                switch (plan.storeRow(it->second)) {
+                case RowOutcome::Stored:
+                    ++stored;
+                    break;
+                case RowOutcome::Refused:
+                    refused.append(it->first);
+                    break;
+                case RowOutcome::Stop:
+                    stopped = true;
+                    break;
+                }
+                // SQLite gave the transaction up: nothing more can be stored.
+                if (transaction.failed())
+                    break;
+            }
+            saved = transaction.commit();
         }
+    } catch (...) {
+        // Rolled back: the list shows the table as it is again.
+        if (cleared)
+            plan.reload();
+        throw;
     }
-    plan.summary(stored, refused);
+    wait.release();
+    if (!cleared) {
+        ShowImportNotCleared(this);
+        return;
+    }
+    if (!saved) {
+        plan.reload();
+        ShowImportNotSaved(this);
+        return;
+    }
+    if (!stopped) // a stop has told why
+        tell(ImportSummaryText(plan.summary(stored, int(refused.size())), refused),
+             Caption::of(u"数据导入"_s));
 }
 
 QString InstructionList::cellOf(const std::map<int, QString> &cells, int column) {

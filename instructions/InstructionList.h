@@ -127,12 +127,19 @@ protected:
         std::function<bool(const SheetRows &)> sheetAccepted;
         // Checks and stores one data row (its cells by column number, from 1).
         std::function<RowOutcome(const std::map<int, QString> &)> storeRow;
-        // The closing message, with the rows stored and the rows refused.
-        std::function<void(int stored, int refused)> summary;
+        // The text of the closing message, with the rows stored and the rows refused.
+        std::function<QString(int stored, int refused)> summary;
+        // Kept rows and list from a fresh read of the store.
+        std::function<void()> reload;
     };
-    // "上传文件导入": asks for the workbook and whether to replace every instruction, empties
-    // the table (and the list), reads the workbook, skips its first row (the count and the
-    // total) and hands every further row, in sheet order, to storeRow; then the summary.
+    // "上传文件导入": asks for the workbook and whether to replace every instruction, and reads
+    // the workbook (a read that fails, or a sheet that is not accepted, is told and changes
+    // nothing). Then, in one store transaction, empties the table (and the list), skips the
+    // first row read (the count and the total) and hands every further row, in sheet order, to
+    // storeRow; the transaction is committed at the end, also after a Stop. A table that cannot
+    // be emptied, or rows that cannot be committed, are told and leave the table as it was.
+    // Ends, unless a row stopped the import, with the summary (caption "数据导入") and the
+    // sheet row numbers of the refused rows. Runs under the wait cursor.
     void importUploadWorkbook(const ImportPlan &plan);
 
 private:

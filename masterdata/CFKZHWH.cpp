@@ -153,7 +153,8 @@ void CFKZHWH::reset() {
 }
 
 void CFKZHWH::importExcel() {
-    importWorkbook({Sql::PayAccountMaintain::DeleteAll, TableKind::PayAccountMaintain, 2},
+    importWorkbook({Sql::PayAccountMaintain::DeleteAll, TableKind::PayAccountMaintain, 2,
+                    [this] { reload(); }},
                    [this](const SheetRow &row) {
                        return ValidateImportRow(row) && insert(cellOf(row, 1), cellOf(row, 2));
                    });

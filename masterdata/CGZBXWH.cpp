@@ -167,7 +167,8 @@ void CGZBXWH::reset() {
 }
 
 void CGZBXWH::importExcel() {
-    importWorkbook({Sql::SalaryExpenseMaintenance::DeleteAll, TableKind::PayAccountMaintain, 2},
+    importWorkbook({Sql::SalaryExpenseMaintenance::DeleteAll, TableKind::PayAccountMaintain, 2,
+                    [this] { reload(); }},
                    [this](const SheetRow &row) {
                        return ValidateImportRow(row) && insert(cellOf(row, 1), cellOf(row, 2));
                    });

@@ -244,7 +244,8 @@ void CSKZHWH::reset() {
 
 void CSKZHWH::importExcel() {
     // Columns: A account number, B name, C type, D bank number, E bank name; taken as read.
-    importWorkbook({Sql::ReceiptAccountMaintain::DeleteAll, TableKind::ReceiptAccountMaintain, 5},
+    importWorkbook({Sql::ReceiptAccountMaintain::DeleteAll, TableKind::ReceiptAccountMaintain, 5,
+                    [this] { reload(); }},
                    [this](const SheetRow &row) {
                        return ValidatePayeeImportRow(row) &&
                               insert(cellOf(row, 1), cellOf(row, 2), cellOf(row, 3), cellOf(row, 4),

@@ -1,6 +1,7 @@
 #include "MaintenanceForm.h"
 
 #include "FieldRules.h"
+#include "ImportMessages.h"
 #include "ShowWorkbookReadError.h"
 #include "SpreadsheetBridge.h"
 
@@ -281,27 +282,61 @@ void MaintenanceForm::importWorkbook(const ImportPlan &plan,
     if (!ask(kImportQuestion, kDeleteCaption))
         return;
 
-    // The table is replaced as a whole. When emptying it fails, the rows read are added to
-    // the ones already there.
-    if (ExecWrite(plan.clearStatement, WriteOp::Delete, plan.clearKind, {}) == 0)
-        forgetRecords();
-
+    WaitCursor wait;
+    // The workbook is read before the table is touched: a file that cannot be read leaves the
+    // table and the list as they were.
     SheetRows rows;
     int usedRowCount = 0;
     const int code = ReadWorkbook(path, plan.columnCount, rows, usedRowCount);
     if (code != 0) {
+        wait.release();
         ShowWorkbookReadError(code, this);
         return;
     }
 
-    // Only rows actually stored count as added: rows that were not read (above the first row
-    // of a sheet with a header), refused rows and failed inserts do not.
+    // Emptying the table and storing the rows is one transaction, committed at the end: an
+    // import that fails, is killed or loses power half-way leaves the table as it was. Only rows
+    // actually stored count as added: rows that were not read (above the first row of a sheet
+    // with a header), refused rows and failed inserts do not.
     int stored = 0;
-    for (const auto &[rowNumber, cells] : rows) {
-        if (storeRow(cells))
-            ++stored;
+    QList<int> refused;
+    bool cleared = false;
+    bool saved = false;
+    try {
+        StoreTransaction transaction;
+        cleared = transaction.isOpen() &&
+                  ExecWrite(plan.clearStatement, WriteOp::Delete, plan.clearKind, {}) == 0;
+        if (cleared) {
+            forgetRecords();
+            for (const auto &[rowNumber, cells] : rows) {
+                if (storeRow(cells))
+                    ++stored;
+                else
+                    refused.append(rowNumber);
+                // SQLite gave the transaction up: nothing more can be stored.
+                if (transaction.failed())
+                    break;
+            }
+            saved = transaction.commit();
+        }
+    } catch (...) {
+        // Rolled back: the list shows the table as it is again.
+        if (cleared)
+            plan.reload();
+        throw;
     }
-    tell(u"表格为%1行,添加成功%2行"_s.arg(usedRowCount).arg(stored), Caption::of(kImportCaption));
+    wait.release();
+    if (!cleared) {
+        ShowImportNotCleared(this);
+        return;
+    }
+    if (!saved) {
+        plan.reload();
+        ShowImportNotSaved(this);
+        return;
+    }
+    tell(ImportSummaryText(u"表格为%1行,添加成功%2行"_s.arg(usedRowCount).arg(stored), refused),
+         Caption::of(kImportCaption));
 }
 
 void MaintenanceForm::exportWorkbook(const ExportPlan &plan, const std::function<RowSet()> &rows) {

@@ -127,12 +127,16 @@ protected:
     struct ImportPlan {
         const char *clearStatement; // empties the table
         TableKind clearKind;
-        int columnCount; // columns read from the sheet
+        int columnCount;              // columns read from the sheet
+        std::function<void()> reload; // records and list from a fresh read of the store
     };
-    // Asks for a workbook, confirms that the table will be replaced, empties the table (on
-    // success forgetRecords()), reads the workbook and hands each row, in sheet order, to
-    // storeRow, which checks it and stores it and says whether it was stored. Ends with the
-    // summary: the sheet's used row count and the number of rows stored.
+    // Asks for a workbook, confirms that the table will be replaced and reads the workbook (a
+    // read that fails is shown and changes nothing). Then, in one store transaction, empties the
+    // table (on success forgetRecords()) and hands each row, in sheet order, to storeRow, which
+    // checks it and stores it and says whether it was stored; the transaction is committed at
+    // the end. A table that cannot be emptied, or rows that cannot be committed, are told and
+    // leave the table as it was. Ends with the summary: the sheet's used row count and the number
+    // of rows stored, and the sheet row numbers of the refused rows. Runs under the wait cursor.
     void importWorkbook(const ImportPlan &plan,
                         const std::function<bool(const SheetRow &)> &storeRow);
     // After the table was emptied by an import: records and list emptied, next number 1.

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <vector>
 
 #if defined(TOLVA_HAVE_XCB) && QT_CONFIG(xcb)
 #define TOLVA_X11_TITLES 1
@@ -119,9 +120,27 @@ void Toolkit::install(Toolkit *toolkit) {
     installed = toolkit;
 }
 
+WaitCursor::WaitCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void WaitCursor::release() {
+    if (active_)
+        QApplication::restoreOverrideCursor();
+    active_ = false;
+}
+
 MessageResult ShowMessage(QWidget *owner, const QString &text, const Caption &caption,
                           MessageButtons buttons) {
-    return Toolkit::current().message(owner, text, caption, buttons);
+    std::vector<QCursor> suspended;
+    while (const QCursor *cursor = QApplication::overrideCursor()) {
+        suspended.push_back(*cursor);
+        QApplication::restoreOverrideCursor();
+    }
+    const MessageResult result = Toolkit::current().message(owner, text, caption, buttons);
+    for (auto it = suspended.rbegin(); it != suspended.rend(); ++it)
+        QApplication::setOverrideCursor(*it);
+    return result;
 }
 
 QString AskOpenFile(QWidget *owner, const QString &filter, const QString &fileName) {

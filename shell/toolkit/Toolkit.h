@@ -72,7 +72,22 @@ public:
     static void install(Toolkit *toolkit);
 };
 
-// Shortcuts over the installed toolkit.
+// The wait cursor over the whole program while long work runs on the user-interface thread:
+// shown from construction until release() or the end of the scope.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor() { release(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+    void release();
+
+private:
+    bool active_ = true;
+};
+
+// Shortcuts over the installed toolkit. A message box shows the normal cursor, also when it
+// comes in the middle of work under the wait cursor.
 MessageResult ShowMessage(QWidget *owner, const QString &text,
                           const Caption &caption = Caption::none(),
                           MessageButtons buttons = MessageButtons::Ok);

@@ -264,7 +264,9 @@ TEST_F(BatchUpload, ImportStoresTheRowsThatPassTheRowCheck) {
     addInstruction(QStringList{u"old"_s} + transfer(a12, u"1.00"_s));
     CPLZZWJ form;
     import(form, file(u"rows.xls"_s));
-    EXPECT_EQ(ui.messages(), (QStringList{kImportQuestion, u"添加成功3行,失败11行"_s}));
+    EXPECT_EQ(ui.messages(),
+              (QStringList{kImportQuestion,
+                           u"添加成功3行,失败11行\n失败行号:5,6,7,8,9,10,11,12,13,14,15"_s}));
     QStringList normalised = rows[0];
     normalised[8] = u"3.45"_s;
     QStringList longestStored = longest;
@@ -281,11 +283,12 @@ struct OddImport {
     QString file;         // made by make_workbooks.py, or not a workbook at all
     QStringList messages; // after the question
     int stored;           // instructions in the table afterwards
+    bool oldKept;         // whether the instruction of before is one of them
 };
 
 class BatchImportOdd : public BatchUpload, public testing::WithParamInterface<OddImport> {};
 
-// The table is emptied once the question is answered; what the workbook holds follows.
+// A workbook that is not read leaves the table as it was; one that is read replaces it.
 TEST_P(BatchImportOdd, EndsWithTheMessage) {
     const OddImport &c = GetParam();
     runPython(u"make_workbooks.py"_s, {store.path()});
@@ -299,21 +302,26 @@ TEST_P(BatchImportOdd, EndsWithTheMessage) {
     import(form, file(c.file), int(c.messages.size()));
     EXPECT_EQ(ui.messages(), QStringList{kImportQuestion} + c.messages);
     EXPECT_EQ(instructions().size(), c.stored);
-    EXPECT_FALSE(keys().contains(u"old"_s));
+    EXPECT_EQ(keys().contains(u"old"_s), c.oldKept);
     EXPECT_EQ(listRows(form).size(), c.stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Import, BatchImportOdd,
     testing::Values(
-        OddImport{"NotAWorkbook", u"not_a_workbook.xls"_s, {u"打开Excel文件失败!"_s}, 0},
-        OddImport{"CountRowOnly", u"batch_count_only.xlsx"_s, {u"添加成功0行,失败0行"_s}, 0},
+        OddImport{"NotAWorkbook", u"not_a_workbook.xls"_s, {u"打开Excel文件失败!"_s}, 1, true},
+        OddImport{"CountRowOnly", u"batch_count_only.xlsx"_s, {u"添加成功0行,失败0行"_s}, 0, false},
         OddImport{"DateCell",
                   u"batch_date_cell.xlsx"_s,
                   {u"excel格式错误，请将单元格设置成文本格式"_s},
-                  0},
+                  1,
+                  true},
         // A number in the account column reads with two decimals and fails the row check.
-        OddImport{"NumberAccount", u"batch_number_account.xlsx"_s, {u"添加成功1行,失败1行"_s}, 1}),
+        OddImport{"NumberAccount",
+                  u"batch_number_account.xlsx"_s,
+                  {u"添加成功1行,失败1行\n失败行号:2"_s},
+                  1,
+                  false}),
     [](const testing::TestParamInfo<OddImport> &info) { return info.param.name; });
 
 TEST_F(BatchUpload, ImportRowRefusedByTheStoreIsToldAndCounted) {
@@ -325,7 +333,7 @@ TEST_F(BatchUpload, ImportRowRefusedByTheStoreIsToldAndCounted) {
     CPLZZWJ form;
     import(form, file(u"three.xls"_s), 2);
     EXPECT_EQ(ui.messages(), (QStringList{kImportQuestion, u"账号110000000002添加失败！"_s,
-                                          u"添加成功2行,失败1行"_s}));
+                                          u"添加成功2行,失败1行\n失败行号:3"_s}));
     EXPECT_EQ(ui.prompts()[2].caption, Caption::of(u"失败提示"_s));
     EXPECT_EQ(instructions().size(), 2);
     EXPECT_EQ(listRows(form).size(), 2);

@@ -252,7 +252,7 @@ TEST_F(PayrollUpload, ImportStoresTheRowsThatPassTheRowCheck) {
     addInstruction(u"622200009999999999"_s, u"旧"_s, u"1.00"_s, u"旧"_s, u"old"_s);
     CDFGZBXWJ form;
     import(form, file(u"rows.xls"_s));
-    EXPECT_EQ(ui.lastMessage().text, u"添加成功3行"_s);
+    EXPECT_EQ(ui.lastMessage().text, u"添加成功3行\n失败行号:5,6,7,8,9,10"_s);
     EXPECT_EQ(instructions(),
               (QList<QStringList>{{a12, u"张三"_s, u"0.01"_s, u"工资"_s},
                                   {a32, u"李四"_s, u"100000000.00"_s, QString(200, u'注')},
@@ -271,6 +271,9 @@ struct RefusedImport {
 void PrintTo(const RefusedImport &c, std::ostream *os) {
     *os << c.name;
 }
+
+// The instruction in the table before the import: a workbook that is not read leaves it.
+const QList<QStringList> kOld = {{u"622200009999999999"_s, u"旧"_s, u"1.00"_s, u"旧"_s}};
 
 class PayrollImportRefusal : public PayrollUpload,
                              public testing::WithParamInterface<RefusedImport> {};
@@ -301,10 +304,10 @@ TEST_P(PayrollImportRefusal, EndsWithTheMessageAndKeepsTheRowsAbove) {
 INSTANTIATE_TEST_SUITE_P(
     Import, PayrollImportRefusal,
     testing::Values(
-        RefusedImport{"NotAWorkbook", u"not_a_workbook.xls"_s, {u"打开Excel文件失败!"_s}, {}},
-        RefusedImport{"CountRowOnly", u"count_only.xlsx"_s, {u"导入数据文件格式错误"_s}, {}},
+        RefusedImport{"NotAWorkbook", u"not_a_workbook.xls"_s, {u"打开Excel文件失败!"_s}, kOld},
+        RefusedImport{"CountRowOnly", u"count_only.xlsx"_s, {u"导入数据文件格式错误"_s}, kOld},
         RefusedImport{
-            "DateCell", u"date_cell.xlsx"_s, {u"excel格式错误，请将单元格设置成文本格式"_s}, {}},
+            "DateCell", u"date_cell.xlsx"_s, {u"excel格式错误，请将单元格设置成文本格式"_s}, kOld},
         RefusedImport{"EmptyLine",
                       u"empty_line.xlsx"_s,
                       {kRange},
@@ -312,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A number in the account column reads with two decimals and fails the row check.
         RefusedImport{"NumberAccount",
                       u"number_account.xlsx"_s,
-                      {u"添加成功1行"_s},
+                      {u"添加成功1行\n失败行号:2"_s},
                       {{u"622200003333444455"_s, u"李四"_s, u"2.00"_s, u"工资"_s}}}),
     [](const testing::TestParamInfo<RefusedImport> &info) { return info.param.name; });
 
@@ -352,7 +355,7 @@ TEST_F(PayrollUpload, ImportSummaryCountsTheRowsStored) {
     ASSERT_EQ(ui.messages().size(), 3);
     EXPECT_EQ(ui.prompts()[2].text, u"账号622200005555666677导入失败！"_s);
     EXPECT_EQ(ui.prompts()[2].caption, Caption::of(u"失败提示"_s));
-    EXPECT_EQ(ui.lastMessage().text, u"添加成功2行"_s);
+    EXPECT_EQ(ui.lastMessage().text, u"添加成功2行\n失败行号:15,16"_s);
     EXPECT_EQ(instructions(),
               (QList<QStringList>{{u"622200001111222233"_s, u"张三"_s, u"2.00"_s, u"工资"_s},
                                   {u"622200003333444455"_s, u"王五"_s, u"5.00"_s, u"工资"_s}}));

@@ -496,7 +496,7 @@ TEST_F(PayeeAccountForm, ImportReplacesTheTableWithTheRowsThatPass) {
             QJsonArray{u"123456789023"_s, u"文字类型"_s, u"行内"_s},
         });
     importWorkbook(path);
-    EXPECT_EQ(shown().value(1), u"数据导入|表格为15行,添加成功7行"_s);
+    EXPECT_EQ(shown().value(1), u"数据导入|表格为15行,添加成功7行\n失败行号:5,6,7,8,9,11,12,13"_s);
     EXPECT_EQ(stored(),
               (QList<QStringList>{
                   {u"123456789012"_s, u"行内甲"_s, u"1"_s, u""_s, u""_s},
@@ -548,7 +548,7 @@ TEST_F(PayeeAccountForm, ImportedNumberTypesAreStoredByTheirLeadingDigits) {
     EXPECT_EQ(c.rows(), (QList<QStringList>{{u"1"_s, u"123456789012"_s, u"数字一"_s, u""_s}}));
 }
 
-TEST_F(PayeeAccountForm, ImportThatCannotReadTheWorkbookLeavesTheTableCleared) {
+TEST_F(PayeeAccountForm, ImportThatCannotReadTheWorkbookKeepsTheTable) {
     struct Case {
         QString name;
         QJsonArray rows;
@@ -568,13 +568,14 @@ TEST_F(PayeeAccountForm, ImportThatCannotReadTheWorkbookLeavesTheTableCleared) {
         store.exec(u"delete from ReceiptAccountMaintain;"_s);
         seedFour();
         open();
+        const int listed = c.list->rowCount();
         ui.clearPrompts();
         const QString path = WorkbookPath(store, test.name);
         MakeWorkbook(path, test.rows);
         importWorkbook(path);
         EXPECT_EQ(shown().value(1), test.message);
-        EXPECT_TRUE(stored().isEmpty());
-        EXPECT_EQ(c.list->rowCount(), 0);
+        EXPECT_EQ(stored().size(), 4);
+        EXPECT_EQ(c.list->rowCount(), listed);
     }
 }
 

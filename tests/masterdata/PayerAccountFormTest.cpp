@@ -390,7 +390,7 @@ TEST_F(PayerAccountForm, ImportReplacesTheTableWithTheRowsThatPassAndCountsThem)
               u"文件导入时原有数据将被全部清空，请先用\"导出Execl\"功能保存，请确认是否要继续?"_s);
     EXPECT_EQ(ui.prompts()[1].caption, Caption::of(u"删除"_s));
     EXPECT_EQ(ui.prompts()[1].buttons, MessageButtons::YesNo);
-    EXPECT_EQ(shown().value(1), u"数据导入|表格为10行,添加成功4行"_s);
+    EXPECT_EQ(shown().value(1), u"数据导入|表格为10行,添加成功4行\n失败行号:3,4,5,6,7,8"_s);
 
     const QList<QStringList> expected = {{u"123456789012"_s, u"十二位"_s},
                                          {QString(32, u'3'), name200},
@@ -418,12 +418,12 @@ TEST_F(PayerAccountForm, ImportSummaryCountsOnlyRowsActuallyStored) {
     ui.answerMessage(MessageResult::Yes);
     ui.answerMessage();
     c.import->click();
-    EXPECT_EQ(shown().value(1), u"数据导入|表格为15行,添加成功2行"_s);
+    EXPECT_EQ(shown().value(1), u"数据导入|表格为15行,添加成功2行\n失败行号:15"_s);
     EXPECT_EQ(stored(), (QList<QStringList>{{u"999999999913"_s, u"第十三行"_s},
                                             {u"999999999914"_s, u"第十四行"_s}}));
 }
 
-TEST_F(PayerAccountForm, ImportThatCannotReadShowsWhyAfterTheTableWasCleared) {
+TEST_F(PayerAccountForm, ImportThatCannotReadShowsWhyAndKeepsTheTable) {
     struct Case {
         QString name;
         QJsonArray rows; // empty: no workbook is made
@@ -472,8 +472,8 @@ TEST_F(PayerAccountForm, ImportThatCannotReadShowsWhyAfterTheTableWasCleared) {
         c.import->click();
         EXPECT_EQ(shown().value(1), u"TOLVA-TOOL|"_s + test.message);
         EXPECT_EQ(ui.prompts().size(), 3);
-        EXPECT_TRUE(stored().isEmpty());
-        EXPECT_EQ(c.list->rowCount(), 0);
+        EXPECT_EQ(stored().size(), 3);
+        EXPECT_EQ(c.list->rowCount(), 3);
     }
 }
 

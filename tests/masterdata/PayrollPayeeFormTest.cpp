@@ -262,7 +262,7 @@ TEST_F(PayrollPayeeForm, ImportAcceptsTwelveDigitsAndCountsStoredRows) {
     ui.answerMessage(MessageResult::Yes);
     ui.answerMessage();
     c.import->click();
-    EXPECT_EQ(shown().value(1), u"数据导入|表格为5行,添加成功2行"_s);
+    EXPECT_EQ(shown().value(1), u"数据导入|表格为5行,添加成功2行\n失败行号:2,3,4"_s);
     EXPECT_EQ(stored(), (QList<QStringList>{{u"123456789012"_s, u"十二位"_s},
                                             {u"1234567890124"_s, u"赵六"_s}}));
     EXPECT_EQ(c.rows(), (QList<QStringList>{{u"1"_s, u"123456789012"_s, u"十二位"_s},

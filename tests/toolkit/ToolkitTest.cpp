@@ -86,6 +86,33 @@ TEST(Toolkit, GuardTurnsExceptionsIntoMessages) {
     EXPECT_EQ(ui.lastMessage().caption, Caption::none());
 }
 
+// Long work shows the wait cursor until it is released; a message box in the middle of it shows
+// the normal cursor, and the wait cursor comes back after it.
+TEST(Toolkit, MessageBoxesShowTheNormalCursorDuringWaitCursorWork) {
+    struct CursorAtMessage : ScriptedToolkit {
+        QList<bool> waiting;
+        MessageResult message(QWidget *owner, const QString &text, const Caption &caption,
+                              MessageButtons buttons) override {
+            waiting.append(QApplication::overrideCursor() != nullptr);
+            return ScriptedToolkit::message(owner, text, caption, buttons);
+        }
+    } ui;
+    ui.answerMessages(2);
+    {
+        WaitCursor wait;
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        ShowMessage(nullptr, u"中途"_s);
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        wait.release();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ShowMessage(nullptr, u"结束"_s);
+    EXPECT_EQ(ui.waiting, (QList<bool>{false, false}));
+}
+
 TEST(Toolkit, DialogUnitsScaleWithFont) {
     QFont small(u"Noto Sans CJK SC"_s);
     small.setPixelSize(10);

@@ -1,0 +1,24 @@
+// What the workbook imports tell the clerk beside the messages of each form: the list of the
+// refused rows under the summary, and the two ends of an import that stored nothing.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+// How many refused sheet rows the summary names; more are shown as "…".
+inline constexpr int kRefusedRowsShown = 20;
+
+// The summary of an import: its own text and, when rows were refused, a second line with their
+// sheet row numbers in sheet order ("失败行号:3,5,8"), the first twenty, then "…", so that the
+// clerk can find them in a workbook of thousands of rows.
+QString ImportSummaryText(const QString &summary, const QList<int> &refusedRows);
+
+// The table could not be emptied (the store refused it, is locked by another program or cannot
+// be opened): "清空原有数据失败,导入失败". Nothing was imported; the table is as it was.
+void ShowImportNotCleared(QWidget *owner);
+
+// The rows of the import could not be committed (a full disk, an I/O error):
+// "保存导入数据失败,原有数据未改变". Nothing was imported; the table is as it was.
+void ShowImportNotSaved(QWidget *owner);
