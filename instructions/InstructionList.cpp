@@ -3,6 +3,7 @@
 #include "ImportMessages.h"
 #include "ShowWorkbookReadError.h"
 #include "SpreadsheetBridge.h"
+#include "TableImport.h"
 
 #include <QAbstractButton>
 #include <QDate>
@@ -225,62 +226,22 @@ void InstructionList::importUploadWorkbook(const ImportPlan &plan) {
     if (plan.sheetAccepted && !plan.sheetAccepted(sheet))
         return;
 
-    // Emptying the table and storing the rows is one transaction, committed at the end (also
-    // when a row stops the import: the rows stored before it stay): an import that fails, is
-    // killed or loses power half-way leaves the instructions as they were.
-    int stored = 0;
-    QList<int> refused;
-    bool stopped = false;
-    bool cleared = false;
-    bool saved = false;
-    try {
-        StoreTransaction transaction;
-        cleared = transaction.isOpen() &&
-                  ExecWrite(plan.clearStatement, WriteOp::Delete, plan.clearKind, {}) == 0;
-        if (cleared) {
-            rows_.clear();
-            clearList();
-            // The first row read holds the count and the total.
-            auto it = sheet.cbegin();
-            if (it != sheet.cend())
-                ++it;
-            for (; it != sheet.cend() && !stopped; ++it) {
-                switch (plan.storeRow(it->second)) {
-                case RowOutcome::Stored:
-                    ++stored;
-                    break;
-                case RowOutcome::Refused:
-                    refused.append(it->first);
-                    break;
-                case RowOutcome::Stop:
-                    stopped = true;
-                    break;
-                }
-                // SQLite gave the transaction up: nothing more can be stored.
-                if (transaction.failed())
-                    break;
-            }
-            saved = transaction.commit();
-        }
-    } catch (...) {
-        // Rolled back: the list shows the table as it is again.
-        if (cleared)
-            plan.reload();
-        throw;
-    }
-    wait.release();
-    if (!cleared) {
-        ShowImportNotCleared(this);
+    // The count row is no instruction. A stop commits the rows stored before it and has told
+    // why, so no summary follows.
+    TableReplacement replacement{plan.clearStatement,
+                                 plan.clearKind,
+                                 true,
+                                 [this] {
+                                     rows_.clear();
+                                     clearList();
+                                 },
+                                 plan.storeRow,
+                                 plan.reload};
+    ImportCounts counts;
+    if (!ReplaceTableWithRows(this, wait, replacement, sheet, counts) || counts.stopped)
         return;
-    }
-    if (!saved) {
-        plan.reload();
-        ShowImportNotSaved(this);
-        return;
-    }
-    if (!stopped) // a stop has told why
-        tell(ImportSummaryText(plan.summary(stored, int(refused.size())), refused),
-             Caption::of(u"数据导入"_s));
+    tell(ImportSummaryText(plan.summary(counts.stored, int(counts.refused.size())), counts.refused),
+         Caption::of(u"数据导入"_s));
 }
 
 QString InstructionList::cellOf(const std::map<int, QString> &cells, int column) {

@@ -19,6 +19,7 @@
 #include "LocalStore.h"
 #include "SpreadsheetBridge.h"
 #include "StoreTypes.h"
+#include "TableImport.h"
 #include "Toolkit.h"
 
 #include <QList>
@@ -114,11 +115,7 @@ protected:
     void writeUploadFile(const QString &fileNamePrefix,
                          const std::function<bool(UploadSheet &)> &make);
 
-    enum class RowOutcome {
-        Stored,  // the row became an instruction (and was added to the list)
-        Refused, // the row was refused; it counts as failed
-        Stop,    // the import ends here, without a summary
-    };
+    using RowOutcome = ImportRowOutcome;
     struct ImportPlan {
         const char *clearStatement; // empties the table
         TableKind clearKind;

@@ -4,6 +4,7 @@
 #include "ImportMessages.h"
 #include "ShowWorkbookReadError.h"
 #include "SpreadsheetBridge.h"
+#include "TableImport.h"
 
 #include <QAbstractButton>
 #include <QDate>
@@ -294,48 +295,22 @@ void MaintenanceForm::importWorkbook(const ImportPlan &plan,
         return;
     }
 
-    // Emptying the table and storing the rows is one transaction, committed at the end: an
-    // import that fails, is killed or loses power half-way leaves the table as it was. Only rows
-    // actually stored count as added: rows that were not read (above the first row of a sheet
-    // with a header), refused rows and failed inserts do not.
-    int stored = 0;
-    QList<int> refused;
-    bool cleared = false;
-    bool saved = false;
-    try {
-        StoreTransaction transaction;
-        cleared = transaction.isOpen() &&
-                  ExecWrite(plan.clearStatement, WriteOp::Delete, plan.clearKind, {}) == 0;
-        if (cleared) {
-            forgetRecords();
-            for (const auto &[rowNumber, cells] : rows) {
-                if (storeRow(cells))
-                    ++stored;
-                else
-                    refused.append(rowNumber);
-                // SQLite gave the transaction up: nothing more can be stored.
-                if (transaction.failed())
-                    break;
-            }
-            saved = transaction.commit();
-        }
-    } catch (...) {
-        // Rolled back: the list shows the table as it is again.
-        if (cleared)
-            plan.reload();
-        throw;
-    }
-    wait.release();
-    if (!cleared) {
-        ShowImportNotCleared(this);
+    // Only rows actually stored count as added: rows that were not read (above the first row of
+    // a sheet with a header), refused rows and failed inserts do not.
+    TableReplacement replacement{plan.clearStatement,
+                                 plan.clearKind,
+                                 false,
+                                 [this] { forgetRecords(); },
+                                 [&storeRow](const SheetRow &cells) {
+                                     return storeRow(cells) ? ImportRowOutcome::Stored
+                                                            : ImportRowOutcome::Refused;
+                                 },
+                                 plan.reload};
+    ImportCounts counts;
+    if (!ReplaceTableWithRows(this, wait, replacement, rows, counts))
         return;
-    }
-    if (!saved) {
-        plan.reload();
-        ShowImportNotSaved(this);
-        return;
-    }
-    tell(ImportSummaryText(u"表格为%1行,添加成功%2行"_s.arg(usedRowCount).arg(stored), refused),
+    tell(ImportSummaryText(u"表格为%1行,添加成功%2行"_s.arg(usedRowCount).arg(counts.stored),
+                           counts.refused),
          Caption::of(kImportCaption));
 }
 

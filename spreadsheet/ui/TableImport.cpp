@@ -1,0 +1,55 @@
+#include "TableImport.h"
+
+#include "ImportMessages.h"
+#include "Toolkit.h"
+
+bool ReplaceTableWithRows(QWidget *owner, WaitCursor &wait, const TableReplacement &replacement,
+                          const SheetRows &rows, ImportCounts &counts) {
+    counts = ImportCounts();
+    bool cleared = false;
+    bool saved = false;
+    try {
+        StoreTransaction transaction;
+        cleared = transaction.isOpen() && ExecWrite(replacement.clearStatement, WriteOp::Delete,
+                                                    replacement.clearKind, {}) == 0;
+        if (cleared) {
+            replacement.cleared();
+            auto it = rows.cbegin();
+            if (replacement.skipFirstRow && it != rows.cend())
+                ++it;
+            for (; it != rows.cend() && !counts.stopped; ++it) {
+                switch (replacement.storeRow(it->second)) {
+                case ImportRowOutcome::Stored:
+                    ++counts.stored;
+                    break;
+                case ImportRowOutcome::Refused:
+                    counts.refused.append(it->first);
+                    break;
+                case ImportRowOutcome::Stop:
+                    counts.stopped = true;
+                    break;
+                }
+                // SQLite gave the transaction up: nothing more can be stored.
+                if (transaction.failed())
+                    break;
+            }
+            saved = transaction.commit();
+        }
+    } catch (...) {
+        // Rolled back: the list shows the table as it is again.
+        if (cleared)
+            replacement.reload();
+        throw;
+    }
+    wait.release();
+    if (!cleared) {
+        ShowImportNotCleared(owner);
+        return false;
+    }
+    if (!saved) {
+        replacement.reload();
+        ShowImportNotSaved(owner);
+        return false;
+    }
+    return true;
+}
