@@ -82,18 +82,10 @@ QString CBankFilterDlg::SelectedBankName() const {
 
 void CBankFilterDlg::setUpList() {
     QTableWidget *list = ui_->resultList;
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setShowGrid(true);
-    list->setWordWrap(false);
-    list->setSortingEnabled(false);
-    list->verticalHeader()->hide();
+    StyleRecordList(list);
     list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
 
     QHeaderView *header = list->horizontalHeader();
-    header->setSectionsMovable(true);
-    header->setHighlightSections(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     list->setColumnWidth(kNumberColumn, kNumberWidth);
     // A clearing number has twelve digits: never cut them in a wide dialog font.
@@ -104,15 +96,6 @@ void CBankFilterDlg::setUpList() {
     // The name column fills the rest of the list, also when a scroll bar comes or goes.
     list->viewport()->installEventFilter(this);
     fitNameColumn();
-
-    QPalette palette = list->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    // The selection stays visible when the list does not have the focus.
-    palette.setColor(QPalette::Inactive, QPalette::Highlight,
-                     palette.color(QPalette::Active, QPalette::Highlight));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     palette.color(QPalette::Active, QPalette::HighlightedText));
-    list->setPalette(palette);
 }
 
 // The name column takes the width that the other columns leave, but never less than its header

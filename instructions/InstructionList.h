@@ -46,10 +46,7 @@ protected:
 
     // --- Set-up -------------------------------------------------------------------------------
 
-    struct ListColumn {
-        int width; // pixels of the original dialog font (see SetListColumnWidths)
-        Qt::Alignment alignment;
-    };
+    using ListColumn = ::ListColumn;
     struct ListSetup {
         QList<ListColumn> columns;
         // The list columns whose texts are remembered when a row is selected.

@@ -49,35 +49,7 @@ void MaintenanceForm::setUpPattern(const QList<ListColumn> &columns) {
     Q_ASSERT(list_ && addButton_ && deleteButton_ && modifyButton_ && resetButton_);
     columns_ = columns;
 
-    list_->setColumnCount(int(columns.size()));
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setShowGrid(true);
-    list_->setWordWrap(false);
-    list_->setSortingEnabled(false);
-    list_->verticalHeader()->hide();
-    QHeaderView *header = list_->horizontalHeader();
-    header->setSectionsMovable(true);
-    header->setHighlightSections(false);
-    QList<int> widths;
-    for (int c = 0; c < columns.size(); ++c) {
-        widths.append(columns[c].width);
-        if (QTableWidgetItem *item = list_->horizontalHeaderItem(c))
-            item->setTextAlignment(columns[c].alignment | Qt::AlignVCenter);
-    }
-    // The widths grow with this font; the last column fills the rest of the list, and never
-    // gets narrower than its header.
-    SetListColumnWidths(list_, widths);
-    header->setMinimumSectionSize(header->fontMetrics().horizontalAdvance(u"序号"_s) + 12);
-    QPalette palette = list_->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    // The selection stays visible when the list does not have the focus.
-    palette.setColor(QPalette::Inactive, QPalette::Highlight,
-                     palette.color(QPalette::Active, QPalette::Highlight));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     palette.color(QPalette::Active, QPalette::HighlightedText));
-    list_->setPalette(palette);
+    SetUpRecordList(list_, columns);
 
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             Guarded(this, [this] { selectionChanged(); }));

@@ -41,10 +41,7 @@ protected:
 
     // --- Set-up -------------------------------------------------------------------------------
 
-    struct ListColumn {
-        int width; // pixels of the original dialog font (see SetListColumnWidths)
-        Qt::Alignment alignment;
-    };
+    using ListColumn = ::ListColumn;
     // Called once the layout is built: finds the list and the buttons by their object names,
     // gives the list its styles (whole-row single selection, movable headers, grid lines, white
     // background, the last column stretched) and the widths, scaled to the list's font, and

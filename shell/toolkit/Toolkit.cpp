@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTranslator>
 #include <QtMath>
 #include <cstring>
@@ -306,6 +307,43 @@ void SetListColumnWidths(QTableView *list, const QList<int> &originalWidths) {
         list->setColumnWidth(last,
                              std::max(header->minimumSectionSize(), header->sectionSizeHint(last)));
     header->setStretchLastSection(true);
+}
+
+void StyleRecordList(QTableView *list) {
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setShowGrid(true);
+    list->setWordWrap(false);
+    list->setSortingEnabled(false);
+    list->verticalHeader()->hide();
+    QHeaderView *header = list->horizontalHeader();
+    header->setSectionsMovable(true);
+    header->setHighlightSections(false);
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    // The selection stays visible when the list does not have the focus.
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    list->setPalette(palette);
+}
+
+void SetUpRecordList(QTableWidget *list, const QList<ListColumn> &columns) {
+    list->setColumnCount(int(columns.size()));
+    StyleRecordList(list);
+    QList<int> widths;
+    for (int c = 0; c < columns.size(); ++c) {
+        widths.append(columns[c].width);
+        if (QTableWidgetItem *item = list->horizontalHeaderItem(c))
+            item->setTextAlignment(columns[c].alignment | Qt::AlignVCenter);
+    }
+    // The widths grow with this font; the last column fills the rest of the list, and never
+    // gets narrower than its header.
+    SetListColumnWidths(list, widths);
+    QHeaderView *header = list->horizontalHeader();
+    header->setMinimumSectionSize(header->fontMetrics().horizontalAdvance(u"序号"_s) + 12);
 }
 
 void SetEnabledKeepingFocus(QWidget *control, bool enabled, QWidget *focusTarget) {

@@ -13,6 +13,7 @@ class QKeyEvent;
 class QPainter;
 class QPixmap;
 class QTableView;
+class QTableWidget;
 class QWidget;
 
 // The caption that a message box shows when it passes none of its own.
@@ -158,6 +159,18 @@ int ScaledListWidth(const QFont &font, int originalPixels);
 // rest of the list, whatever its own width, so an empty list has no horizontal scroll bar while
 // the others fit.
 void SetListColumnWidths(QTableView *list, const QList<int> &originalWidths);
+
+// A list of records as the forms show them: whole-row single selection, no editing, grid lines,
+// no row header, movable column headers, white background and a selection that stays visible
+// when the list loses the focus.
+void StyleRecordList(QTableView *list);
+// StyleRecordList and these columns (widths as for SetListColumnWidths, each header aligned like
+// its cells). The smallest column still shows "序号".
+struct ListColumn {
+    int width; // pixels of the original dialog font
+    Qt::Alignment alignment;
+};
+void SetUpRecordList(QTableWidget *list, const QList<ListColumn> &columns);
 
 // Enables or disables a control. A control that has the keyboard focus gives it to `focusTarget`
 // before it is disabled; otherwise the focus would go on to the next control in the tab order,
