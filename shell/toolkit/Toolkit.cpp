@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
@@ -264,6 +265,9 @@ bool InstallQtTranslations(const QString &folder) {
         return false;
     const QString from =
         folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+    // Dates, sizes and day names in Qt's own widgets (the file dialogs' lists) follow the
+    // default locale, whatever the machine's is.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     auto translator = std::make_unique<QTranslator>(app);
     if (!translator->load(u"qtbase_zh_CN"_s, from))
         return false;

@@ -142,7 +142,8 @@ void PaintPattern(QPainter &painter, const QPixmap &picture, const QRect &rect);
 // Qt's own Chinese translations of its standard texts (the buttons OK, Cancel, Yes and No, the
 // file dialogs and their overwrite question), from `folder` (empty: Qt's translations folder).
 // Installs them and returns true; returns false when they are missing, and the standard texts
-// then stay English.
+// then stay English. Either way the default locale becomes Chinese (China), so the dates and
+// sizes that Qt's widgets show are written the Chinese way.
 bool InstallQtTranslations(const QString &folder = QString());
 
 // Makes a window that has not been shown yet show no title text when its title is empty. On X11

@@ -5,10 +5,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDate>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTranslator>
@@ -53,7 +55,10 @@ class QtTranslations : public ::testing::Test {
 protected:
     // Translators are program-wide: each test starts and ends without one.
     void SetUp() override { removeTranslators(); }
-    void TearDown() override { removeTranslators(); }
+    void TearDown() override {
+        removeTranslators();
+        QLocale::setDefault(QLocale::c());
+    }
     static void removeTranslators() {
         for (QTranslator *translator : qApp->findChildren<QTranslator *>()) {
             QCoreApplication::removeTranslator(translator);
@@ -92,6 +97,8 @@ TEST_F(QtTranslations, StandardTextsAreChinese) {
     AskSaveFile(nullptr, kExcelFileFilter, u"dfdbx-20261215.xls"_s);
     EXPECT_EQ(title, u"另存为"_s);
     EXPECT_EQ(labels, (QStringList{u"查找范围："_s, u"文件名称(&N)："_s, u"文件类型："_s}));
+    // The file list's dates, as the dialog writes them.
+    EXPECT_EQ(QLocale().toString(QDate(2026, 12, 15), QLocale::ShortFormat), u"2026/12/15"_s);
 }
 
 TEST_F(QtTranslations, MissingTranslationsLeaveTheEnglishTexts) {
