@@ -90,13 +90,34 @@ public:
         QElapsedTimer waited;
         waited.start();
         bool exists = false;
-        while (waited.elapsed() < 20000) {
+        while (!exists && waited.elapsed() < 20000) {
             X11::TextProperty(X11::Root(), "_NET_SUPPORTING_WM_CHECK", &exists);
-            if (exists)
-                return QString();
-            QThread::msleep(50);
+            if (!exists)
+                QThread::msleep(50);
         }
-        return QStringLiteral("openbox did not start");
+        if (!exists)
+            return QStringLiteral("openbox did not start");
+        return windowsManaged(waited);
+    }
+
+    // openbox names itself before it takes the first windows: a window of the tests shown in
+    // between could wait in vain. A probe window that openbox manages shows that it is ready.
+    static QString windowsManaged(const QElapsedTimer &waited) {
+        const xcb_window_t probe = xcb_generate_id(connection);
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        xcb_map_window(connection, probe);
+        xcb_flush(connection);
+        bool managed = false;
+        while (!managed && waited.elapsed() < 40000) {
+            managed = X11::ClientWindows().contains(probe);
+            if (!managed)
+                QThread::msleep(50);
+        }
+        xcb_destroy_window(connection, probe);
+        xcb_flush(connection);
+        return managed ? QString() : QStringLiteral("openbox manages no window");
     }
 
 private:
