@@ -26,10 +26,7 @@ CDFGZBXWJ::CDFGZBXWJ(QWidget *parent)
     : InstructionList(parent), ui_(std::make_unique<Ui::CDFGZBXWJ>()) {
     ui_->setupUi(this);
     const Qt::Alignment left = Qt::AlignLeft;
-    // Account number, name, amount and remark of the selected row are remembered.
-    setUpList({{{50, Qt::AlignCenter}, {150, left}, {150, left}, {100, left}, {500, left}},
-               {1, 2, 3, 4},
-               true});
+    setUpList({{{50, Qt::AlignCenter}, {150, left}, {150, left}, {100, left}, {500, left}}, true});
     load();
 }
 
@@ -67,15 +64,18 @@ void CDFGZBXWJ::newInstruction() {
     RunModal(dialog);
 }
 
+// The question shows the account number and name of the selected row as the list shows them
+// now.
 void CDFGZBXWJ::deleteOne() {
-    if (!askToDelete(u"确认删除此条信息？\n账号:%1\n账户名:%2"_s.arg(remembered(0), remembered(1))))
-        return;
     const int row = selectedRow();
     const RowList instruction = RowByIndex(keptRows(), row);
     if (row < 0 || instruction.isEmpty()) {
         tell(u"请先选择要修改的信息"_s, Caption::empty());
         return;
     }
+    if (!askToDelete(
+            u"确认删除此条信息？\n账号:%1\n账户名:%2"_s.arg(selectedText(1), selectedText(2))))
+        return;
     if (ExecWrite(Sql::SalaryExpenseFile::DeleteByKey, WriteOp::Delete,
                   TableKind::SalaryExpenseFile, {{0, RowAt(instruction, 4)}}) == 0)
         load();
@@ -140,7 +140,7 @@ InstructionList::RowOutcome CDFGZBXWJ::importRow(const std::map<int, QString> &c
     const QString acctname = cellOf(cells, 2);
     const QString acctno = cellOf(cells, 3);
     const QString remark = cellOf(cells, 5);
-    const QString key = MakeSerialNo();
+    const QString key = MakeSerialNo(KeyedTable::SalaryExpenseFile);
 
     const double value = AmountValue(cellOf(cells, 4));
     if (!IsAmountInRange(value, kImportTolerance)) {

@@ -97,7 +97,7 @@ void CDFGZBXWJNEW::confirm() {
     }
 
     const PayrollRecord record{chosenAccount_, chosenName_, FormatStoredAmount(value), remark,
-                               MakeSerialNo()};
+                               MakeSerialNo(KeyedTable::SalaryExpenseFile)};
     if (ExecWrite(Sql::SalaryExpenseFile::Insert, WriteOp::Add, TableKind::SalaryExpenseFile,
                   record.values()) != 0) {
         ShowMessage(this, u"账号:%1添加失败"_s.arg(record.acctno));

@@ -48,7 +48,6 @@ bool importRowPasses(const std::map<int, QString> &cells) {
 CPLZZWJ::CPLZZWJ(QWidget *parent) : InstructionList(parent), ui_(std::make_unique<Ui::CPLZZWJ>()) {
     ui_->setupUi(this);
     const Qt::Alignment left = Qt::AlignLeft;
-    // The payer account, payee account and amount of the selected row are remembered.
     setUpList({{{40, Qt::AlignCenter},
                 {150, left},
                 {150, left},
@@ -61,7 +60,6 @@ CPLZZWJ::CPLZZWJ(QWidget *parent) : InstructionList(parent), ui_(std::make_uniqu
                 {100, left},
                 {200, left},
                 {300, left}},
-               {1, 5, 9},
                false});
     load();
 }
@@ -103,7 +101,7 @@ long CPLZZWJ::onBatchRecord(int wParam, const BatchTransferRecord *lParam) {
 // A new instruction gets a new key; FLAG2 is "0" in-bank and "1" out-of-bank.
 long CPLZZWJ::insertRecord(const BatchTransferRecord &record) {
     const QString flag2 = record.revType == BatchCode::InBank ? u"0"_s : u"1"_s;
-    const QString key = MakeSerialNo();
+    const QString key = MakeSerialNo(KeyedTable::BatchTransferFile);
     if (ExecWrite(Sql::BatchTransferFile::Insert, WriteOp::Add, TableKind::BatchTransferFile,
                   record.values(key, flag2)) != 0) {
         tell(u"账号%1添加失败！"_s.arg(record.payAcctno), Caption::of(u"失败提示"_s));
@@ -136,16 +134,18 @@ void CPLZZWJ::newInstruction() {
     RunModal(dialog);
 }
 
+// The question shows the payer account, payee account and amount of the selected row as the
+// list shows them now.
 void CPLZZWJ::deleteOne() {
-    if (!askToDelete(u"确认删除此条信息？\n付款账号:%1\n收款账号:%2\n转账金额:%3"_s.arg(
-            remembered(0), remembered(1), remembered(2))))
-        return;
     const int row = selectedRow();
     const RowList instruction = RowByIndex(keptRows(), row);
     if (row < 0 || instruction.isEmpty()) {
         tell(u"请先选择要修改的信息"_s, Caption::empty());
         return;
     }
+    if (!askToDelete(u"确认删除此条信息？\n付款账号:%1\n收款账号:%2\n转账金额:%3"_s.arg(
+            selectedText(1), selectedText(5), selectedText(9))))
+        return;
     // Whether or not the delete succeeded, the list shows the table as it is.
     ExecWrite(Sql::BatchTransferFile::DeleteByKey, WriteOp::Delete, TableKind::BatchTransferFile,
               {{0, RowAt(instruction, kSerseqNo)}});
@@ -208,7 +208,7 @@ InstructionList::RowOutcome CPLZZWJ::importRow(const std::map<int, QString> &she
     cells[kAmount] = NormaliseImportAmount(cellOf(cells, kAmount));
     if (cells[kAmount].isEmpty() || !importRowPasses(cells))
         return RowOutcome::Refused;
-    ValueMap values{{kSerseqNo, MakeSerialNo()}};
+    ValueMap values{{kSerseqNo, MakeSerialNo(KeyedTable::BatchTransferFile)}};
     for (int column = kPayAcctno; column < kBatchColumnCount; ++column)
         values.emplace(column, cellOf(cells, column));
     if (ExecWrite(Sql::BatchTransferFile::Insert, WriteOp::Add, TableKind::BatchTransferFile,

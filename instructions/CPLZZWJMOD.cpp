@@ -39,9 +39,15 @@ CPLZZWJMOD::CPLZZWJMOD(QWidget *owner, const QString &key, int position)
     ui_->remarkEdit->setText(instruction_[kRemark]);
     ui_->amountEdit->setText(instruction_[kAmount]); // through the amount check: remembered
 
-    bankNo_ = instruction_[kContractBankNo];
-    bankName_ = instruction_[kContractBankName];
+    // Only an out-of-bank instruction brings a receiving bank of its own. The own bank that an
+    // in-bank instruction names ("TOLVA") is none, also where an out-of-bank row holds it.
     const bool outOfBank = instruction_[kRevType] == BatchCode::OutOfBank;
+    if (outOfBank && instruction_[kContractBankName] != BatchCode::OwnBankName) {
+        storedBankNo_ = instruction_[kContractBankNo];
+        storedBankName_ = instruction_[kContractBankName];
+    }
+    bankNo_ = storedBankNo_;
+    bankName_ = storedBankName_;
     showType(outOfBank);
     // An out-of-bank instruction shows its own urgency.
     if (outOfBank)
@@ -93,10 +99,14 @@ void CPLZZWJMOD::payeeChosen(int index) {
     ui_->payeeNameEdit->setText(instruction_[kRevAcctname]);
 }
 
-// The chosen bank is kept; what the urgency radios show is what is stored.
+// What the bank field and the urgency radios show is what is stored. "行内" forgets a bank picked
+// before; "行外" brings back the instruction's own receiving bank (none for an instruction that
+// was in-bank), which the clerk may replace with "...".
 void CPLZZWJMOD::typeChosen() {
     const bool outOfBank = ui_->outOfBankRadio->isChecked();
     instruction_[kRevType] = outOfBank ? BatchCode::OutOfBank : BatchCode::InBank;
+    bankNo_ = outOfBank ? storedBankNo_ : QString();
+    bankName_ = outOfBank ? storedBankName_ : QString();
     showType(outOfBank);
 }
 
@@ -133,8 +143,8 @@ void CPLZZWJMOD::confirm() {
     record.remark = ui_->remarkEdit->text(); // as typed
 
     // A payer, payee or purpose deleted from its table since, or an out-of-bank instruction
-    // without a bank, must not become a stored instruction that the bank refuses: the entry
-    // dialog's checks apply to a change too.
+    // without a receiving bank (one that was in-bank, until a bank is picked), must not become a
+    // stored instruction that the bank refuses: the entry dialog's checks apply to a change too.
     if (record.revAcctno.isEmpty() || record.revAcctname.isEmpty()) {
         ShowMessage(owner, u"收款信息不能为空"_s);
         return;

@@ -41,6 +41,10 @@ private:
     // The fifteen columns of the instruction as read back; the payer, payee, type and urgency
     // choices change it.
     RowList instruction_;
+    // The receiving bank of an out-of-bank instruction as stored (empty for an in-bank one), and
+    // the bank that "确定" hands over for "行外", which the bank field shows.
+    QString storedBankNo_;
+    QString storedBankName_;
     QString bankNo_;
     QString bankName_;
 };

@@ -97,6 +97,12 @@ int InstructionList::selectedRow() const {
     return selected.isEmpty() ? -1 : selected.constFirst().row();
 }
 
+QString InstructionList::selectedText(int column) const {
+    const int row = selectedRow();
+    const QTableWidgetItem *item = row < 0 ? nullptr : list_->item(row, column);
+    return item ? item->text() : QString();
+}
+
 void InstructionList::addListRow(const RowList &instruction, bool fromStore) {
     const QStringList cells = listCells(instruction, fromStore);
     const int row = list_->rowCount();
@@ -124,15 +130,7 @@ void InstructionList::clearList() {
 }
 
 void InstructionList::selectionChanged() {
-    const int row = selectedRow();
-    const bool any = row >= 0;
-    if (any) {
-        remembered_.clear();
-        for (const int column : std::as_const(setup_.rememberedColumns)) {
-            const QTableWidgetItem *item = list_->item(row, column);
-            remembered_.append(item ? item->text() : QString());
-        }
-    }
+    const bool any = selectedRow() >= 0;
     newButton_->setEnabled(true);
     uploadButton_->setEnabled(true);
     importButton_->setEnabled(true);

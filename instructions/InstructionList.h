@@ -9,8 +9,8 @@
 // - kept rows: the instructions shown, row i of them in list row i, in the form's own row layout
 //   (the stored column order of its table).
 // - next number: the "序号" of the next list row; 1 after every load and clear.
-// - remembered selection: the texts of some columns of the row selected last (the deletion
-//   question shows them).
+// Nothing of the selected row is kept apart from the list: a question about it reads the row's
+// texts when it is asked, so it shows the row as it is after an edit, an import or a reload.
 //
 // Widgets by object name: the list "list"; the buttons newButton, deleteButton, modifyButton,
 // deleteAllButton, uploadButton and importButton.
@@ -49,8 +49,6 @@ protected:
     using ListColumn = ::ListColumn;
     struct ListSetup {
         QList<ListColumn> columns;
-        // The list columns whose texts are remembered when a row is selected.
-        QList<int> rememberedColumns;
         // Whether "全部删除" is disabled while no row is selected (it is enabled when the form
         // opens either way).
         bool deleteAllNeedsSelection = false;
@@ -88,8 +86,8 @@ protected:
     bool clearAll(const char *statement, TableKind kind);
     // The selected list row, or -1.
     int selectedRow() const;
-    // The texts of the remembered columns of the row selected last, in the order given.
-    QString remembered(int index) const { return remembered_.value(index); }
+    // The text that a column of the selected list row shows now (empty when no row is selected).
+    QString selectedText(int column) const;
 
     // --- Messages -----------------------------------------------------------------------------
 
@@ -152,5 +150,4 @@ private:
 
     RowSet rows_;
     int nextNumber_ = 1;
-    QStringList remembered_;
 };

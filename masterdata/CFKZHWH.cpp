@@ -77,7 +77,7 @@ void CFKZHWH::add() {
 }
 
 bool CFKZHWH::insert(const QString &account, const QString &name) {
-    const QString key = MakeSerialNo();
+    const QString key = MakeSerialNo(KeyedTable::PayAccountMaintain);
     if (ExecWrite(Sql::PayAccountMaintain::Insert, WriteOp::Add, TableKind::PayAccountMaintain,
                   {{0, account}, {1, name}, {2, key}}) != 0) {
         tell(kInsertFailed.arg(account));

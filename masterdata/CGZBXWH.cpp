@@ -88,7 +88,7 @@ void CGZBXWH::add() {
 }
 
 bool CGZBXWH::insert(const QString &account, const QString &name) {
-    const QString key = MakeSerialNo();
+    const QString key = MakeSerialNo(KeyedTable::SalaryExpenseMaintenance);
     if (ExecWrite(Sql::SalaryExpenseMaintenance::Insert, WriteOp::Add,
                   TableKind::SalaryExpenseMaintenance, {{0, account}, {1, name}, {2, key}}) != 0) {
         tell(kInsertFailed.arg(account), Caption::of(u"导入"_s));

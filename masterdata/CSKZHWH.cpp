@@ -76,13 +76,16 @@ void CSKZHWH::reload() {
     }
 }
 
-// The bank, the record key and the buttons stay as they are; emptying the list drops its
-// selection like any other change of the selection.
+// The fields empty, and with the bank field the bank it showed goes: what Add and Modify store
+// is only ever the bank the field shows, never one picked or selected under the other type.
+// Emptying the list drops its selection (and with it the record key) like any other change of
+// the selection.
 void CSKZHWH::typeChanged() {
     typeText_ = ui_->otherBankRadio->isChecked() ? kOtherBank : kInBank;
     ui_->accountEdit->clear();
     ui_->nameEdit->clear();
-    ui_->bankEdit->clear();
+    setBank(QString(), QString());
+    selectedKey_.clear();
     reload();
     ui_->bankEdit->setEnabled(otherBankChosen());
     ui_->bankButton->setEnabled(otherBankChosen());
@@ -136,7 +139,8 @@ void CSKZHWH::add() {
         tell(kSpecialChars);
         return;
     }
-    // An in-bank payee takes whatever bank the form holds (normally none, since Reset clears it).
+    // The bank the field shows; for an in-bank payee normally none, since Reset and a type
+    // change empty the field.
     if (insert(account, name, typeText_, bankNo_, bankName_))
         tell(u"账号:%1\n添加成功"_s.arg(account));
     else
@@ -146,7 +150,7 @@ void CSKZHWH::add() {
 
 bool CSKZHWH::insert(const QString &account, const QString &name, const QString &typeText,
                      const QString &bankNo, const QString &bankName) {
-    const QString key = MakeSerialNo();
+    const QString key = MakeSerialNo(KeyedTable::ReceiptAccountMaintain);
     // The store keeps the type as the whole number of the text's leading digits.
     if (ExecWrite(
             Sql::ReceiptAccountMaintain::Insert, WriteOp::Add, TableKind::ReceiptAccountMaintain,
@@ -233,11 +237,9 @@ void CSKZHWH::modify() {
 void CSKZHWH::reset() {
     ui_->accountEdit->clear();
     ui_->nameEdit->clear();
-    ui_->bankEdit->clear();
+    setBank(QString(), QString());
     ui_->accountEdit->setEnabled(true);
     showResetButtons();
-    bankNo_.clear();
-    bankName_.clear();
     forgetAcceptedAccount();
     selectedKey_.clear();
 }

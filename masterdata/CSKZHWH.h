@@ -41,6 +41,7 @@ private:
     void exportExcel();
     void showRow(int row) override;
     bool otherBankChosen() const;
+    // The bank held and the field that shows its name change only together.
     void setBank(const QString &bankNo, const QString &bankName);
 
     std::unique_ptr<Ui::CSKZHWH> ui_;

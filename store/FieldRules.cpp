@@ -1,10 +1,11 @@
 #include "FieldRules.h"
 
 #include "AmountRules.h"
+#include "LocalStore.h"
+#include "Statements.h"
 
 #include <QDateTime>
 #include <cstdint>
-#include <ctime>
 #include <optional>
 #include <random>
 
@@ -12,6 +13,25 @@ namespace {
 
 // Process-wide, 0 at start, raised by one for every key made.
 int serialCounter = 0;
+// Where MakeSerialNo reads the time; nullptr: the system clock.
+QDateTime (*serialClock)() = nullptr;
+
+// Whether the table holds a record with the key ?1.
+const char *keyLookup(KeyedTable table) {
+    switch (table) {
+    case KeyedTable::PayAccountMaintain:
+        return Sql::PayAccountMaintain::SelectKey;
+    case KeyedTable::SalaryExpenseMaintenance:
+        return Sql::SalaryExpenseMaintenance::SelectKey;
+    case KeyedTable::ReceiptAccountMaintain:
+        return Sql::ReceiptAccountMaintain::SelectKey;
+    case KeyedTable::SalaryExpenseFile:
+        return Sql::SalaryExpenseFile::SelectKey;
+    case KeyedTable::BatchTransferFile:
+        return Sql::BatchTransferFile::SelectKey;
+    }
+    return nullptr;
+}
 
 bool isAsciiDigit(QChar c) {
     return c >= u'0' && c <= u'9';
@@ -48,14 +68,34 @@ std::optional<std::int64_t> plainCents(const QString &text) {
 } // namespace
 
 QString MakeSerialNo() {
-    const QDateTime now = QDateTime::currentDateTime();
+    // One reading of the clock gives both the digits of the time and the generator's seed.
+    const QDateTime now = serialClock ? serialClock() : QDateTime::currentDateTime();
     const QDate d = now.date();
     const QTime t = now.time();
-    std::minstd_rand generator(static_cast<std::minstd_rand::result_type>(std::time(nullptr)));
+    std::minstd_rand generator(static_cast<std::minstd_rand::result_type>(now.toSecsSinceEpoch()));
     const unsigned drawn = generator() % 10001u;
     return QString::asprintf("%d%02d%02d%02d%02d%02d", d.year(), d.month(), d.day(), t.hour(),
                              t.minute(), t.second()) +
            QString::number(drawn) + QString::asprintf("%05d", serialCounter++);
+}
+
+QString MakeSerialNo(KeyedTable table) {
+    QString key = MakeSerialNo();
+    sqlite3 *db = OpenStore();
+    // Every draw moves the counter on, so each key drawn differs from the ones before it and the
+    // loop ends before it has drawn more keys than the table holds.
+    while (RowExists(db, keyLookup(table), {key}))
+        key = MakeSerialNo();
+    CloseStore(db);
+    return key;
+}
+
+void SetSerialNoClockForTests(QDateTime (*clock)()) {
+    serialClock = clock;
+}
+
+void RestartSerialCounterForTests() {
+    serialCounter = 0;
 }
 
 bool IsAllDigits(const QString &text) {

@@ -5,11 +5,34 @@
 #include "StoreTypes.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <map>
 
 // A new record key: local date and time as 14 digits, a number 0..10000 drawn from a generator
 // seeded with the current second, and a process-wide counter of at least five digits.
 QString MakeSerialNo();
+
+// The tables whose records carry a key made by MakeSerialNo.
+enum class KeyedTable {
+    PayAccountMaintain,
+    SalaryExpenseMaintenance,
+    ReceiptAccountMaintain,
+    SalaryExpenseFile,
+    BatchTransferFile,
+};
+
+// A new key for a record of `table`: a key of MakeSerialNo that the table does not hold yet.
+// The counter restarts with the program, so once the clock repeats a second in which an earlier
+// run made keys (a clock set back, a restored copy of the store), a drawn key can already be
+// stored; it is then drawn again, which only moves the counter on. Runs inside a
+// StoreTransaction when one is open. A store that cannot be read gives the first key drawn (the
+// write that follows fails on its own).
+QString MakeSerialNo(KeyedTable table);
+
+// For tests only: the clock that MakeSerialNo reads (nullptr: the local date and time of the
+// system), and the counter set back to 0 as at a program start.
+void SetSerialNoClockForTests(QDateTime (*clock)());
+void RestartSerialCounterForTests();
 
 // True when the text is non-empty and holds only the ASCII digits 0 to 9.
 bool IsAllDigits(const QString &text);

@@ -21,6 +21,8 @@ inline constexpr char Update[] =
     "update PayAccountMaintain set acctno=?, acctname=? where serseq_no=?;";
 inline constexpr char DeleteByKey[] = "delete from PayAccountMaintain where serseq_no=?;";
 inline constexpr char DeleteAll[] = "delete from PayAccountMaintain;";
+// Whether a record holds the key ?1 (a new key is drawn again while one does).
+inline constexpr char SelectKey[] = "select 1 from PayAccountMaintain where serseq_no=?;";
 } // namespace PayAccountMaintain
 
 namespace SalaryExpenseMaintenance {
@@ -31,6 +33,8 @@ inline constexpr char Update[] =
     "update SalaryExpenseMaintenance set acctno=? ,acctname=? where serseq_no=?;";
 inline constexpr char DeleteByKey[] = "delete from SalaryExpenseMaintenance where serseq_no=?;";
 inline constexpr char DeleteAll[] = "delete from SalaryExpenseMaintenance;";
+// Whether a record holds the key ?1 (a new key is drawn again while one does).
+inline constexpr char SelectKey[] = "select 1 from SalaryExpenseMaintenance where serseq_no=?;";
 } // namespace SalaryExpenseMaintenance
 
 namespace ReceiptAccountMaintain {
@@ -45,6 +49,8 @@ inline constexpr char Update[] = "update ReceiptAccountMaintain set REC_ACCTNO=?
                                  "PUN_BANKNO=?,PUN_BANKNAME=? where SERSEQ_NO=?;";
 inline constexpr char DeleteByKey[] = "delete from ReceiptAccountMaintain where SERSEQ_NO=?;";
 inline constexpr char DeleteAll[] = "delete from ReceiptAccountMaintain;";
+// Whether a record holds the key ?1 (a new key is drawn again while one does).
+inline constexpr char SelectKey[] = "select 1 from ReceiptAccountMaintain where SERSEQ_NO=?;";
 } // namespace ReceiptAccountMaintain
 
 namespace Purpose {
@@ -68,6 +74,8 @@ inline constexpr char DeleteAll[] = "delete from SalaryExpenseFile;";
 // One instruction by its key, read back by the edit dialog.
 inline constexpr char SelectByKey[] =
     "select acctno,acctname,amount,remark,serseq_no from SalaryExpenseFile where serseq_no=?;";
+// Whether a record holds the key ?1 (a new key is drawn again while one does).
+inline constexpr char SelectKey[] = "select 1 from SalaryExpenseFile where serseq_no=?;";
 } // namespace SalaryExpenseFile
 
 namespace BatchTransferFile {
@@ -86,6 +94,8 @@ inline constexpr char DeleteByKey[] = "delete from BatchTransferFile where serse
 inline constexpr char DeleteAll[] = "delete from BatchTransferFile;";
 // One instruction by its key, read back by the edit dialog.
 inline constexpr char SelectByKey[] = "select * from BatchTransferFile where SERSEQ_NO=?;";
+// Whether a record holds the key ?1 (a new key is drawn again while one does).
+inline constexpr char SelectKey[] = "select 1 from BatchTransferFile where SERSEQ_NO=?;";
 } // namespace BatchTransferFile
 
 namespace UnionPayBankInf {

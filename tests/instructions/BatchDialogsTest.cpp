@@ -1,5 +1,6 @@
 #include "BatchTestSupport.h"
 #include "CPLZZWJMOD.h"
+#include "FieldRules.h"
 
 #include <QAbstractItemView>
 
@@ -383,12 +384,16 @@ struct TypeSwitch {
     const char *name;
     QStringList stored;                                        // the instruction
     std::function<void(EditWidgets &, ScriptedToolkit &)> act; // in the dialog
-    QStringList bankAndCodes; // CONTRACT_BANK_NAME to URGENT of the stored change, FLAG2
+    // CONTRACT_BANK_NAME to URGENT of the stored change, FLAG2; empty when the change is refused
+    QStringList bankAndCodes;
 };
 
 class EditTypeSwitch : public BatchDialogs, public testing::WithParamInterface<TypeSwitch> {};
 
-TEST_P(EditTypeSwitch, StoresTheCodesOfTheType) {
+// Whatever the clerk switched, the bank field shows the bank that "确定" stores: a bank picked
+// goes with "行内", and "行外" brings back only the instruction's own receiving bank. An
+// out-of-bank change without one is refused with the entry dialog's message and changes nothing.
+TEST_P(EditTypeSwitch, StoresTheBankTheFieldShows) {
     const TypeSwitch &c = GetParam();
     addInstruction(c.stored);
     CPLZZWJ form;
@@ -396,13 +401,22 @@ TEST_P(EditTypeSwitch, StoresTheCodesOfTheType) {
     ui.answerModal([&](QDialog &d) {
         EditWidgets w(d);
         c.act(w, ui);
+        if (c.bankAndCodes.isEmpty())
+            ui.answerMessage();
         w.ok->click();
         return d.result();
     });
     button(form, "modifyButton")->click();
     ASSERT_EQ(instructions().size(), 1);
     const QStringList row = instructions()[0];
-    EXPECT_EQ(row.mid(4, 6) + row.mid(11, 1), c.bankAndCodes);
+    if (c.bankAndCodes.isEmpty()) {
+        EXPECT_EQ(ui.messages(), QStringList{u"收款行为行外,联行信息不能为空"_s});
+        EXPECT_EQ(ui.lastMessage().caption, kNone);
+        EXPECT_EQ(row, c.stored.mid(1));
+    } else {
+        EXPECT_TRUE(ui.messages().isEmpty());
+        EXPECT_EQ(row.mid(4, 6) + row.mid(11, 1), c.bankAndCodes);
+    }
 }
 
 QStringList inBankInstruction() {
@@ -414,15 +428,25 @@ QStringList inBankInstruction() {
     return row;
 }
 
+QStringList outOfBankUrgentInstruction() {
+    QStringList row = outOfBankInstruction();
+    row[10] = u"1"_s;
+    return row;
+}
+
+void pickBank(EditWidgets &w, ScriptedToolkit &ui) {
+    answerBankLookup(ui);
+    w.bankButton->click();
+    EXPECT_EQ(w.bank->text(), kPickedBank);
+}
+
+const QStringList kRefused;
+
 INSTANTIATE_TEST_SUITE_P(
     Edit, EditTypeSwitch,
     testing::Values(
         TypeSwitch{"OutOfBankUrgentToInBank",
-                   [] {
-                       QStringList row = outOfBankInstruction();
-                       row[10] = u"1"_s;
-                       return row;
-                   }(),
+                   outOfBankUrgentInstruction(),
                    [](EditWidgets &w, ScriptedToolkit &) {
                        EXPECT_TRUE(w.urgent->isChecked());
                        w.inBank->click();
@@ -430,45 +454,85 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(w.bank->text(), QString());
                    },
                    {u"TOLVA"_s, kOwnBankCode, u"1"_s, u"CNY"_s, u"12.00"_s, u"0"_s, u"0"_s}},
-        // The own bank stays the bank unless another is picked; what "否" shows is stored.
-        TypeSwitch{"InBankToOutOfBank",
-                   inBankInstruction(),
+        // The own bank is no receiving bank of an out-of-bank instruction.
+        TypeSwitch{"InBankToOutOfBankWithoutABank", inBankInstruction(),
                    [](EditWidgets &w, ScriptedToolkit &) {
                        EXPECT_TRUE(w.inBank->isChecked());
                        EXPECT_EQ(w.outOfBankControls(), kDisabled);
                        w.outOfBank->click();
                        EXPECT_EQ(w.outOfBankControls(), kEnabled);
-                       EXPECT_EQ(w.bank->text(), u"TOLVA"_s);
+                       EXPECT_EQ(w.bank->text(), QString());
                        EXPECT_TRUE(w.normal->isChecked());
                    },
-                   {u"TOLVA"_s, kOwnBankCode, u"0"_s, u"CNY"_s, u"12.00"_s, u"0"_s, u"0"_s}},
+                   kRefused},
         TypeSwitch{"InBankToOutOfBankWithAPickedBank",
                    inBankInstruction(),
                    [](EditWidgets &w, ScriptedToolkit &ui) {
                        w.outOfBank->click();
+                       pickBank(w, ui);
                        w.urgent->click();
-                       answerBankLookup(ui);
-                       w.bankButton->click();
-                       EXPECT_EQ(w.bank->text(), kPickedBank);
-                       // Back and forth: the field still shows the bank that will be stored.
+                   },
+                   {kPickedBank, kPickedBankNo, u"0"_s, u"CNY"_s, u"12.00"_s, u"1"_s, u"0"_s}},
+        // Out and back in: the picked bank goes with "行内", the own bank is stored.
+        TypeSwitch{"InBankOutWithAPickedBankAndBackIn",
+                   inBankInstruction(),
+                   [](EditWidgets &w, ScriptedToolkit &ui) {
+                       w.outOfBank->click();
+                       pickBank(w, ui);
+                       w.urgent->click();
+                       w.inBank->click();
+                       EXPECT_EQ(w.outOfBankControls(), kDisabled);
+                       EXPECT_EQ(w.bank->text(), QString());
+                       EXPECT_TRUE(w.urgent->isChecked());
+                   },
+                   {u"TOLVA"_s, kOwnBankCode, u"1"_s, u"CNY"_s, u"12.00"_s, u"0"_s, u"0"_s}},
+        // Out, in and out again: the field is empty, so nothing is stored.
+        TypeSwitch{"InBankPickedThenSwitchedAwayAndBack", inBankInstruction(),
+                   [](EditWidgets &w, ScriptedToolkit &ui) {
+                       w.outOfBank->click();
+                       pickBank(w, ui);
                        w.inBank->click();
                        w.outOfBank->click();
-                       EXPECT_EQ(w.bank->text(), kPickedBank);
-                       EXPECT_TRUE(w.normal->isChecked());
+                       EXPECT_EQ(w.bank->text(), QString());
                    },
-                   {kPickedBank, kPickedBankNo, u"0"_s, u"CNY"_s, u"12.00"_s, u"0"_s, u"0"_s}},
+                   kRefused},
         TypeSwitch{"OutOfBankUrgentBackAndForth",
-                   [] {
-                       QStringList row = outOfBankInstruction();
-                       row[10] = u"1"_s;
-                       return row;
-                   }(),
+                   outOfBankUrgentInstruction(),
                    [](EditWidgets &w, ScriptedToolkit &) {
                        w.inBank->click();
                        w.outOfBank->click();
+                       EXPECT_EQ(w.bank->text(), kPayeeBank);
                        EXPECT_TRUE(w.normal->isChecked());
                    },
-                   {kPayeeBank, kPayeeBankNo, u"0"_s, u"CNY"_s, u"12.00"_s, u"0"_s, u"0"_s}}),
+                   {kPayeeBank, kPayeeBankNo, u"0"_s, u"CNY"_s, u"12.00"_s, u"0"_s, u"0"_s}},
+        // A bank picked for an out-of-bank instruction, then in and out: its own bank is back.
+        TypeSwitch{"OutOfBankPickedThenSwitchedAwayAndBack",
+                   outOfBankInstruction(),
+                   [](EditWidgets &w, ScriptedToolkit &ui) {
+                       pickBank(w, ui);
+                       w.inBank->click();
+                       w.outOfBank->click();
+                       EXPECT_EQ(w.bank->text(), kPayeeBank);
+                   },
+                   {kPayeeBank, kPayeeBankNo, u"0"_s, u"CNY"_s, u"12.00"_s, u"0"_s, u"0"_s}},
+        TypeSwitch{"OutOfBankPickedAnew",
+                   outOfBankInstruction(),
+                   [](EditWidgets &w, ScriptedToolkit &ui) { pickBank(w, ui); },
+                   {kPickedBank, kPickedBankNo, u"0"_s, u"CNY"_s, u"12.00"_s, u"0"_s, u"0"_s}},
+        // An out-of-bank row that names the own bank (as earlier versions stored a switched
+        // instruction) shows no bank and needs one.
+        TypeSwitch{"OutOfBankNamingTheOwnBank",
+                   [] {
+                       QStringList row = outOfBankInstruction();
+                       row[5] = u"TOLVA"_s;
+                       row[6] = kOwnBankCode;
+                       return row;
+                   }(),
+                   [](EditWidgets &w, ScriptedToolkit &) {
+                       EXPECT_TRUE(w.outOfBank->isChecked());
+                       EXPECT_EQ(w.bank->text(), QString());
+                   },
+                   kRefused}),
     [](const testing::TestParamInfo<TypeSwitch> &info) { return info.param.name; });
 
 struct EditCase {
@@ -531,6 +595,51 @@ INSTANTIATE_TEST_SUITE_P(
                  u"5"_s, u"货款"_s, u"收款行为行外,联行信息不能为空"_s, kNone}),
     [](const testing::TestParamInfo<EditCase> &info) { return info.param.name; });
 
+// A change rewrites its list row in place and the row stays selected: the deletion question then
+// shows the row as it is now, and the deletion removes that instruction alone.
+TEST_F(BatchDialogs, DeletionAfterAnEditOfEveryColumnAsksAboutTheRowAsItIsNow) {
+    addInstruction(inBankInstruction());
+    QStringList second = outOfBankInstruction();
+    second[0] = u"k2"_s;
+    addInstruction(second);
+    CPLZZWJ form;
+    selectRow(form, 0);
+    ui.answerModal([&](QDialog &d) {
+        EditWidgets w(d);
+        w.payer->setCurrentIndex(0);
+        w.payee->setCurrentIndex(3);
+        w.outOfBank->click();
+        answerBankLookup(ui);
+        w.bankButton->click();
+        w.urgent->click();
+        typeInto(w.amount, u"48000.5"_s);
+        w.purpose->setCurrentIndex(0);
+        w.remark->setText(u"尾款"_s);
+        w.ok->click();
+        return d.result();
+    });
+    button(form, "modifyButton")->click();
+    const QStringList edited = {u"1"_s,    kOtherPayer,     u"乙公司"_s, u"行外"_s,
+                                u"无"_s,   kOutPayeeNoBank, u"王五"_s,   kPickedBank,
+                                u"加急"_s, u"48000.50"_s,   u"工资"_s,   u"尾款"_s};
+    ASSERT_EQ(listRows(form).value(0), edited);
+    EXPECT_EQ(buttonStates(form), (QList<bool>{true, true, true, true, true, true}));
+
+    ui.answerMessage(MessageResult::No);
+    button(form, "deleteButton")->click();
+    EXPECT_EQ(ui.lastMessage().text, u"确认删除此条信息？\n付款账号:220000000002\n"
+                                     "收款账号:622800000002\n转账金额:48000.50"_s);
+    EXPECT_EQ(ui.lastMessage().caption, Caption::of(u"删除"_s));
+    EXPECT_EQ(keys(), (QStringList{u"k1"_s, u"k2"_s}));
+
+    ui.answerMessage(MessageResult::Yes);
+    button(form, "deleteButton")->click();
+    EXPECT_EQ(keys(), QStringList{u"k2"_s});
+    EXPECT_EQ(instructions(), QList<QStringList>{second.mid(1)});
+    ASSERT_EQ(listRows(form).size(), 1);
+    EXPECT_EQ(listRows(form)[0].mid(0, 2), (QStringList{u"1"_s, kPayer}));
+}
+
 TEST_F(BatchDialogs, EditRefusedByTheStoreIsTold) {
     addInstruction(outOfBankInstruction());
     store.exec(u"create trigger refuse before update on BatchTransferFile "
@@ -578,6 +687,67 @@ TEST_F(BatchDialogs, CloseEscapeAndTheCloseBoxChangeNothing) {
     EXPECT_TRUE(ui.messages().isEmpty());
     EXPECT_EQ(instructions(), QList<QStringList>{outOfBankInstruction().mid(1)});
     EXPECT_EQ(listRows(form).size(), 1);
+}
+
+// --- Record keys ------------------------------------------------------------------------------
+
+// 09:30:05 on 31 January 2024, as often as the clock is read.
+QDateTime fixedSecond() {
+    return QDateTime(QDate(2024, 1, 31), QTime(9, 30, 5));
+}
+
+// The clock repeats a second across two program starts (the counter starts at 0 each time): the
+// second start's first key is taken and drawn again, so each instruction keeps a key of its own
+// and a change or a deletion reaches that instruction alone.
+TEST_F(BatchDialogs, KeysDrawnInTheSameSecondAcrossTwoStartsStayApart) {
+    struct Clock {
+        Clock() { SetSerialNoClockForTests(fixedSecond); }
+        ~Clock() {
+            SetSerialNoClockForTests(nullptr);
+            RestartSerialCounterForTests();
+        }
+    } clock;
+    const auto enter = [&](const QString &amount) {
+        RestartSerialCounterForTests(); // a program start
+        CPLZZWJ form;
+        ui.answerModal([&](QDialog &d) {
+            EntryWidgets w(d);
+            w.payer->setCurrentIndex(2);
+            w.payee->setCurrentIndex(1);
+            QTest::keyClicks(w.amount, amount);
+            w.purpose->setCurrentIndex(2);
+            w.remark->setText(u"货款"_s);
+            w.ok->click();
+            return int(QDialog::Rejected);
+        });
+        button(form, "newButton")->click();
+    };
+    enter(u"50000"_s);
+    enter(u"700"_s);
+    const QStringList stored = keys();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_TRUE(stored[0].startsWith(u"20240131093005"_s)) << stored[0].toStdString();
+    EXPECT_TRUE(stored[0].endsWith(u"00000"_s)) << stored[0].toStdString();
+    EXPECT_EQ(stored[1], stored[0].chopped(5) + u"00001"_s);
+
+    CPLZZWJ form;
+    selectRow(form, 1);
+    ui.answerModal([&](QDialog &d) {
+        EditWidgets w(d);
+        typeInto(w.amount, u"750"_s);
+        w.ok->click();
+        return d.result();
+    });
+    button(form, "modifyButton")->click();
+    EXPECT_EQ(store.rows(u"select SERSEQ_NO, AMOUNT from BatchTransferFile;"_s),
+              (QList<QStringList>{{stored[0], u"50000.00"_s}, {stored[1], u"750.00"_s}}));
+
+    ui.answerMessage(MessageResult::Yes);
+    button(form, "deleteButton")->click();
+    EXPECT_EQ(ui.lastMessage().text, u"确认删除此条信息？\n付款账号:110000000001\n"
+                                     "收款账号:621000000001\n转账金额:750.00"_s);
+    EXPECT_EQ(store.rows(u"select SERSEQ_NO, AMOUNT from BatchTransferFile;"_s),
+              (QList<QStringList>{{stored[0], u"50000.00"_s}}));
 }
 
 } // namespace

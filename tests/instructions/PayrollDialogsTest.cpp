@@ -281,6 +281,40 @@ TEST_F(PayrollDialogs, EditSelectsTheInstructionsOwnPayeeAndHandsTheChangeOver) 
     EXPECT_TRUE(ui.messages().isEmpty());
 }
 
+// After a change the deletion question shows the row as it is now, and the deletion removes that
+// instruction alone.
+TEST_F(PayrollDialogs, DeletionAfterAnEditOfEveryColumnAsksAboutTheRowAsItIsNow) {
+    addInstruction(kAccount, u"张三"_s, u"12.00"_s, u"工资"_s, u"k1"_s);
+    addInstruction(kOther, u"李四"_s, u"3.00"_s, u"报销"_s, u"k2"_s);
+    CDFGZBXWJ form;
+    selectRow(form, 0);
+    ui.answerModal([&](QDialog &d) {
+        EntryWidgets w(d);
+        w.account->setCurrentIndex(1);
+        typeInto(w.amount, u"48000.5"_s);
+        w.remark->setText(u"尾款"_s);
+        w.ok->click();
+        return d.result();
+    });
+    ui.answerMessage();
+    button(form, "modifyButton")->click();
+    EXPECT_EQ(ui.messages(), QStringList{u"账号:62220000111122223333\n修改成功！"_s});
+    EXPECT_EQ(listRows(form).value(0),
+              (QStringList{u"1"_s, kLonger, u"王五"_s, u"48000.50"_s, u"尾款"_s}));
+
+    selectRow(form, 0);
+    ui.answerMessage(MessageResult::No);
+    button(form, "deleteButton")->click();
+    EXPECT_EQ(ui.lastMessage().text,
+              u"确认删除此条信息？\n账号:62220000111122223333\n账户名:王五"_s);
+    EXPECT_EQ(ui.lastMessage().caption, Caption::of(u"删除"_s));
+    ui.answerMessage(MessageResult::Yes);
+    button(form, "deleteButton")->click();
+    EXPECT_EQ(keys(), QStringList{u"k2"_s});
+    EXPECT_EQ(listRows(form),
+              (QList<QStringList>{{u"1"_s, kOther, u"李四"_s, u"3.00"_s, u"报销"_s}}));
+}
+
 TEST_F(PayrollDialogs, EditPicksAnotherPayeeByAccountThenName) {
     addInstruction(kAccount, u"张三"_s, u"12.00"_s, u"工资"_s, u"k1"_s);
     RecordingOwner owner;

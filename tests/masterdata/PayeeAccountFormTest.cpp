@@ -247,6 +247,126 @@ TEST_F(PayeeAccountForm, AnOtherBankPayeeIsStoredWithTheBankPickedInTheLookup) {
     EXPECT_EQ(shown(), QStringList{kBankRequired});
 }
 
+// What Add and Modify store is only ever the bank the field shows: a type change forgets the bank
+// picked or taken from a selected row, however often the clerk switches before pressing.
+TEST_F(PayeeAccountForm, AddAndModifyStoreOnlyTheBankTheFieldShowsAfterTypeSwitches) {
+    struct Case {
+        const char *name;
+        std::function<void()> steps; // switches, picks and selections before the command
+        bool modify;                 // "修改" of the selected row, else "新增" of kNew
+        QStringList messages;
+        QStringList row; // the stored payee that the command made or changed; empty: none
+    };
+    const QString kNew = u"6222000099990001"_s;
+    const QString kAdded = u"|账号:%1\n添加成功"_s.arg(kNew);
+    const auto select = [this](int row, const QString &newName) {
+        c.list->selectRow(row);
+        c.name->setText(newName);
+    };
+    const QList<Case> cases = {
+        {"OtherBankRowSelectedThenInBank",
+         [&] {
+             otherBank->click();
+             c.list->selectRow(0);
+             inBank->click();
+         },
+         false,
+         {kAdded},
+         {kNew, u"戊公司"_s, u"1"_s, u""_s, u""_s}},
+        {"OtherBankRowSelectedThenInBankAndBack",
+         [&] {
+             otherBank->click();
+             c.list->selectRow(0);
+             inBank->click();
+             otherBank->click();
+         },
+         false,
+         {kBankRequired},
+         {}},
+        {"BankPickedThenInBank",
+         [&] {
+             otherBank->click();
+             pickBank(u"西单"_s);
+             inBank->click();
+         },
+         false,
+         {kAdded},
+         {kNew, u"戊公司"_s, u"1"_s, u""_s, u""_s}},
+        {"BankPickedThenAwayAndBack",
+         [&] {
+             otherBank->click();
+             pickBank(u"西单"_s);
+             inBank->click();
+             otherBank->click();
+         },
+         false,
+         {kBankRequired},
+         {}},
+        {"SeveralSwitchesThenABankPicked",
+         [&] {
+             otherBank->click();
+             c.list->selectRow(1);
+             inBank->click();
+             otherBank->click();
+             inBank->click();
+             otherBank->click();
+             pickBank(u"营业部"_s);
+         },
+         false,
+         {kAdded},
+         {kNew, u"戊公司"_s, u"0"_s, kPickedNoA, kPickedA}},
+        {"BankPickedSwitchedThenInBankRowModified",
+         [&] {
+             otherBank->click();
+             pickBank(u"西单"_s);
+             inBank->click();
+             otherBank->click();
+             inBank->click();
+             select(0, u"甲公司（新）"_s);
+         },
+         true,
+         {kConfirmUpdate, u"|账号:%1,\n修改成功!"_s.arg(kInA)},
+         {kInA, u"甲公司（新）"_s, u"1"_s, u""_s, u""_s}},
+        {"RowAndPickSwitchedAwayThenAnotherRowModified",
+         [&] {
+             otherBank->click();
+             c.list->selectRow(0);
+             pickBank(u"西单"_s);
+             inBank->click();
+             otherBank->click();
+             select(1, u"丙公司（新）"_s);
+         },
+         true,
+         {kConfirmUpdate, u"|账号:%1,\n修改成功!"_s.arg(kOtherB)},
+         {kOtherB, u"丙公司（新）"_s, u"0"_s, kBankNoB, kBankB}},
+    };
+    seedDirectory();
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        store.exec(u"delete from ReceiptAccountMaintain;"_s);
+        seedFour();
+        open();
+        test.steps();
+        EXPECT_EQ(bank->text(), test.row.value(4)) << "the field shows the bank to be stored";
+        ui.clearPrompts();
+        const QString account = test.modify ? c.account->text() : kNew;
+        if (test.modify) {
+            confirmAndTell();
+            c.modify->click();
+        } else {
+            c.fill(kNew, u"戊公司"_s);
+            ui.answerMessage();
+            c.add->click();
+        }
+        EXPECT_EQ(shown(), test.messages);
+        EXPECT_EQ(store.rows(u"select REC_ACCTNO, REC_ACCTNAME, CUST_TYPE, PUN_BANKNO, "
+                             "PUN_BANKNAME from ReceiptAccountMaintain where REC_ACCTNO='%1'"_s.arg(
+                                 account)),
+                  test.row.isEmpty() ? QList<QStringList>{} : QList<QStringList>{test.row});
+        EXPECT_EQ(stored().size(), test.modify || test.row.isEmpty() ? 4 : 5);
+    }
+}
+
 TEST_F(PayeeAccountForm, AnOtherBankPayeeNeedsABankBeforeAnyFieldIsTested) {
     seedDirectory();
     open();

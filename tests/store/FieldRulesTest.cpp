@@ -1,4 +1,7 @@
 #include "FieldRules.h"
+#include "LocalStore.h"
+#include "Statements.h"
+#include "TempStore.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -84,6 +87,63 @@ TEST(FieldRules, MakeSerialNoShape) {
             break;
         }
     }
+}
+
+// A key that its table already holds is drawn again (the counter moves on, the form stays); keys
+// of the other tables do not count. Two program starts within one clock second, as a clock set
+// back or a restored copy of the store gives them.
+TEST(FieldRules, MakeSerialNoForATableNeverGivesAKeyItHolds) {
+    struct Clock {
+        Clock() {
+            SetSerialNoClockForTests([] { return QDateTime(QDate(2024, 1, 31), QTime(9, 30, 5)); });
+        }
+        ~Clock() {
+            SetSerialNoClockForTests(nullptr);
+            RestartSerialCounterForTests();
+        }
+    } clock;
+    const std::pair<KeyedTable, QString> tables[] = {
+        {KeyedTable::PayAccountMaintain, u"PayAccountMaintain"_s},
+        {KeyedTable::SalaryExpenseMaintenance, u"SalaryExpenseMaintenance"_s},
+        {KeyedTable::ReceiptAccountMaintain, u"ReceiptAccountMaintain"_s},
+        {KeyedTable::SalaryExpenseFile, u"SalaryExpenseFile"_s},
+        {KeyedTable::BatchTransferFile, u"BatchTransferFile"_s},
+    };
+    TempStore store;
+    RestartSerialCounterForTests();
+    const QString first = MakeSerialNo(KeyedTable::BatchTransferFile);
+    EXPECT_TRUE(QRegularExpression(u"^20240131093005\\d{1,5}00000$"_s).match(first).hasMatch())
+        << first.toStdString();
+    const QString stem = first.chopped(5);
+    for (const auto &[table, name] : tables) {
+        SCOPED_TRACE(name.toStdString());
+        // The first run made two keys of this table in that second.
+        store.exec(u"delete from %1;"_s.arg(name));
+        store.exec(u"insert into %1(serseq_no) values('%2'),('%3');"_s.arg(name, stem + u"00000"_s,
+                                                                           stem + u"00001"_s));
+        RestartSerialCounterForTests();
+        EXPECT_EQ(MakeSerialNo(table), stem + u"00002"_s);
+        EXPECT_EQ(MakeSerialNo(table), stem + u"00003"_s);
+        store.exec(u"delete from %1;"_s.arg(name));
+    }
+    // Inside an import's transaction the rows written so far count too.
+    {
+        StoreTransaction scope;
+        ASSERT_TRUE(scope.isOpen());
+        ASSERT_EQ(ExecWrite(Sql::PayAccountMaintain::Insert, WriteOp::Add,
+                            TableKind::PayAccountMaintain, {{2, stem + u"00000"_s}}),
+                  0);
+        RestartSerialCounterForTests();
+        EXPECT_EQ(MakeSerialNo(KeyedTable::PayAccountMaintain), stem + u"00001"_s);
+    }
+}
+
+// A store that cannot be read gives the first key drawn rather than waiting on it.
+TEST(FieldRules, MakeSerialNoForATableOfAnUnreadableStore) {
+    TempStore store(false); // no BankDB.db: the lookup finds no table
+    RestartSerialCounterForTests();
+    EXPECT_TRUE(MakeSerialNo(KeyedTable::BatchTransferFile).endsWith(u"00000"_s));
+    RestartSerialCounterForTests();
 }
 
 TEST(FieldRules, SumColumnForms) {
