@@ -3,6 +3,7 @@
 #include "FieldRules.h"
 #include "LocalStore.h"
 #include "Statements.h"
+#include "StoreMessages.h"
 #include "Toolkit.h"
 #include "ui_CBankFilterDlg.h"
 
@@ -121,9 +122,15 @@ bool CBankFilterDlg::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void CBankFilterDlg::loadReferenceTables() {
-    categories_ = QueryRows(Sql::BankType::SelectAll, TableKind::BankType);
-    provinces_ = QueryRows(Sql::ProvinceInfo::SelectAll, TableKind::ProvinceInfo);
-    cities_ = QueryRows(Sql::CityInfo::SelectAll, TableKind::CityInfo);
+    bool categoriesRead = false;
+    bool provincesRead = false;
+    bool citiesRead = false;
+    categories_ = QueryRows(Sql::BankType::SelectAll, TableKind::BankType, {}, &categoriesRead);
+    provinces_ =
+        QueryRows(Sql::ProvinceInfo::SelectAll, TableKind::ProvinceInfo, {}, &provincesRead);
+    cities_ = QueryRows(Sql::CityInfo::SelectAll, TableKind::CityInfo, {}, &citiesRead);
+    if (!categoriesRead || !provincesRead || !citiesRead)
+        ShowStoreReadFailed(parentWidget());
 
     QStringList categoryNames;
     for (const RowList &category : std::as_const(categories_))
@@ -168,11 +175,18 @@ void CBankFilterDlg::cityChosen(int index) {
     const QString keyword = ui_->keywordEdit->text();
     const QString category = CodeDigits(categoryCode_);
     const QString city = CodeDigits(cityCode_);
+    bool read = false;
     const RowSet banks =
-        keyword.isEmpty() ? QueryRows(Sql::UnionPayBankInf::SelectByTypeAndCity,
-                                      TableKind::BankType, {category, city})
-                          : QueryRows(Sql::UnionPayBankInf::SelectByTypeCityAndName,
-                                      TableKind::BankType, {category, city, u'%' + keyword + u'%'});
+        keyword.isEmpty()
+            ? QueryRows(Sql::UnionPayBankInf::SelectByTypeAndCity, TableKind::BankType,
+                        {category, city}, &read)
+            : QueryRows(Sql::UnionPayBankInf::SelectByTypeCityAndName, TableKind::BankType,
+                        {category, city, u'%' + keyword + u'%'}, &read);
+    // A search that could not be read lists nothing rather than some of the city's banks.
+    if (!read) {
+        ShowStoreReadFailed(this);
+        return;
+    }
     showResults(banks);
 }
 

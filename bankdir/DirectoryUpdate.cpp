@@ -8,8 +8,12 @@
 #include <QFile>
 #include <QIODevice>
 #include <cstring>
+#include <fcntl.h>
 #include <iconv.h>
 #include <memory>
+#include <span>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -256,8 +260,7 @@ public:
         : progress_(options.progress), linesPerCommit_(std::max(1, options.linesPerCommit)) {}
 
     DirectoryUpdateOutcome run(QIODevice &source) {
-        const qint64 total =
-            source.isSequential() ? 0 : std::max<qint64>(0, source.size() - source.pos());
+        total_ = source.isSequential() ? 0 : std::max<qint64>(0, source.size() - source.pos());
         LineReader reader(source);
         if (!reader.start())
             return finish(1, DirectoryStop::ReadFailed);
@@ -269,9 +272,10 @@ public:
             if (result == LineReader::Result::End)
                 break;
             const qint64 number = reader.lineNumber();
+            bytesDone_ = reader.bytesDone();
             if (progress_ && untilProgress-- == 0) {
                 untilProgress = kLinesPerProgress - 1;
-                if (!progress_(reader.bytesDone(), total))
+                if (!progress_(bytesDone_, total_))
                     return finish(number, DirectoryStop::Cancelled);
             }
             if (result == LineReader::Result::TooLong)
@@ -358,36 +362,55 @@ private:
         return rewritePending();
     }
 
-    // The pending lines were rolled back: writes them again, all in one new transaction, or when
-    // that fails too, one line per transaction until a line cannot be written (it stops the
-    // update; the lines before it are stored).
+    // The pending lines were rolled back: writes them again, all in one new transaction. When
+    // that fails too, the first line that cannot be written is searched by halves: the first
+    // half is written again in one transaction, and on success the second half, each half that
+    // fails being halved in turn. That line stops the update and the lines before it are stored,
+    // as if every line had been written alone, in some 2 log2(n) transactions instead of n.
     bool rewritePending() {
         const QList<PendingLine> lines = pending_;
         clearPending();
-        {
-            StoreTransaction again;
-            qint64 added = 0;
-            qint64 updated = 0;
-            bool written = again.isOpen();
-            for (qsizetype i = 0; written && i < lines.size(); ++i) {
-                bool isNew = false;
-                written = UpsertBank(lines[i].bank, &isNew) == 0;
-                ++(isNew ? added : updated);
-            }
-            if (written && again.commit()) {
-                outcome_.added += added;
-                outcome_.updated += updated;
-                return true;
-            }
+        return rewrite(std::span(lines.constData(), size_t(lines.size())));
+    }
+
+    bool rewrite(std::span<const PendingLine> lines) {
+        if (lines.empty())
+            return true;
+        switch (writeTogether(lines)) {
+        case Rewrite::Written:
+            return true;
+        case Rewrite::Cancelled:
+            return stop(lines.front().number, DirectoryStop::Cancelled);
+        case Rewrite::Failed:
+            break;
         }
-        for (const PendingLine &line : lines) {
-            StoreTransaction one;
+        if (lines.size() == 1)
+            return stop(lines.front().number, DirectoryStop::NotWritten);
+        const size_t half = lines.size() / 2;
+        return rewrite(lines.first(half)) && rewrite(lines.subspan(half));
+    }
+
+    enum class Rewrite { Written, Failed, Cancelled };
+
+    // Writes the lines in one transaction. The progress is told as the lines go, so that its
+    // dialog stays alive; a cancel rolls the lines back.
+    Rewrite writeTogether(std::span<const PendingLine> lines) {
+        StoreTransaction again;
+        qint64 added = 0;
+        qint64 updated = 0;
+        bool written = again.isOpen();
+        for (size_t i = 0; written && i < lines.size(); ++i) {
+            if (progress_ && i % kLinesPerProgress == 0 && !progress_(bytesDone_, total_))
+                return Rewrite::Cancelled;
             bool isNew = false;
-            if (!one.isOpen() || UpsertBank(line.bank, &isNew) != 0 || !one.commit())
-                return stop(line.number, DirectoryStop::NotWritten);
-            ++(isNew ? outcome_.added : outcome_.updated);
+            written = UpsertBank(lines[i].bank, &isNew) == 0;
+            ++(isNew ? added : updated);
         }
-        return true;
+        if (!written || !again.commit())
+            return Rewrite::Failed;
+        outcome_.added += added;
+        outcome_.updated += updated;
+        return Rewrite::Written;
     }
 
     void clearPending() {
@@ -398,6 +421,8 @@ private:
     }
 
     DirectoryProgress progress_;
+    qint64 total_ = 0;     // bytes of the file to read, 0 when unknown
+    qint64 bytesDone_ = 0; // bytes of the file read so far
     int linesPerCommit_;
     std::unique_ptr<StoreTransaction> scope_;
     // The lines written since the last commit.
@@ -414,8 +439,12 @@ int UpsertBank(const DirectoryBank &bank, bool *added) {
     sqlite3 *db = OpenStore();
     if (!db)
         return -1;
-    const bool exists = RowExists(db, Sql::UnionPayBankInf::SelectByBankNo, {bank.bankNo});
+    bool looked = false;
+    const bool exists = RowExists(db, Sql::UnionPayBankInf::SelectByBankNo, {bank.bankNo}, &looked);
     CloseStore(db);
+    // A lookup that failed says nothing: adding the bank could store it twice.
+    if (!looked)
+        return -1;
     // The statements bind by the five-value layout of SalaryExpenseFile: keys 0 to 4 to the
     // parameters 1 to 5.
     const int result =
@@ -443,11 +472,26 @@ DirectoryUpdateOutcome UpdateDirectory(QIODevice &source, const DirectoryUpdateO
 
 DirectoryUpdateOutcome UpdateDirectoryFile(const QString &path,
                                            const DirectoryUpdateOptions &options) {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        DirectoryUpdateOutcome outcome;
-        outcome.stop = DirectoryStop::CannotOpen;
-        return outcome;
+    DirectoryUpdateOutcome cannotOpen;
+    cannotOpen.stop = DirectoryStop::CannotOpen;
+    if (path.isEmpty())
+        return cannotOpen;
+    // Only a regular file: opening a FIFO waits for a writer, and a device or a FIFO may never
+    // end. The open does not wait, and what was opened is checked, not what the path named a
+    // moment before.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return cannotOpen;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return cannotOpen;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return cannotOpen;
     }
     return UpdateDirectory(file, options);
 }

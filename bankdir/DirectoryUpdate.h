@@ -81,6 +81,7 @@ struct DirectoryUpdateOptions {
 // The update from an open byte source, read from its current position to its end.
 DirectoryUpdateOutcome UpdateDirectory(QIODevice &source,
                                        const DirectoryUpdateOptions &options = {});
-// The update from a file; a file that cannot be opened changes nothing (CannotOpen).
+// The update from a file; a file that cannot be opened, or is no regular file (a folder, a FIFO,
+// a device), changes nothing (CannotOpen).
 DirectoryUpdateOutcome UpdateDirectoryFile(const QString &path,
                                            const DirectoryUpdateOptions &options = {});

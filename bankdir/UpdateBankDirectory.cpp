@@ -2,6 +2,7 @@
 
 #include "Toolkit.h"
 
+#include <QCoreApplication>
 #include <QProgressDialog>
 
 using namespace Qt::StringLiterals;
@@ -53,11 +54,16 @@ void UpdateBankDirectory(QWidget *owner, int showProgressAfterMs) {
         progress.setValue(0);
         DirectoryUpdateOptions options;
         options.progress = [&progress](qint64 done, qint64 total) {
+            const int before = progress.value();
             if (total > 0) {
                 const qint64 share = std::min<qint64>(done, total) * kProgressSteps / total;
                 // The last step would end the dialog before the update ends.
                 progress.setValue(static_cast<int>(std::min<qint64>(share, kProgressSteps - 1)));
             }
+            // A value that does not move (lines written again after a failed commit) lets no
+            // events through by itself: the dialog must still paint and take a cancel.
+            if (progress.isVisible() && progress.value() == before)
+                QCoreApplication::processEvents();
             return !progress.wasCanceled();
         };
         outcome = UpdateDirectoryFile(path, options);

@@ -11,14 +11,6 @@
 
 using namespace Qt::StringLiterals;
 
-RowSet LoadPayerRows() {
-    return QueryRows(Sql::PayAccountMaintain::SelectAll, TableKind::SalaryExpenseMaintenance);
-}
-
-QStringList LoadPurposes() {
-    return ColumnOf(QueryRows(Sql::Purpose::SelectAll, TableKind::purpose), 0);
-}
-
 void FillList(QComboBox *list, const QStringList &entries) {
     const QSignalBlocker blocker(list);
     list->clear();

@@ -9,10 +9,6 @@
 class QComboBox;
 class QWidget;
 
-// The payer accounts: account number, name, key.
-RowSet LoadPayerRows();
-// The purposes, in load order.
-QStringList LoadPurposes();
 // Replaces the entries of a drop-down list; nothing is selected and no change is announced.
 void FillList(QComboBox *list, const QStringList &entries);
 // Column `column` of every row.

@@ -5,6 +5,7 @@
 #include "CDFGZBXWJNEW.h"
 #include "FieldRules.h"
 #include "Statements.h"
+#include "StoreMessages.h"
 #include "ui_CDFGZBXWJ.h"
 
 #include <QTableWidget>
@@ -79,6 +80,8 @@ void CDFGZBXWJ::deleteOne() {
     if (ExecWrite(Sql::SalaryExpenseFile::DeleteByKey, WriteOp::Delete,
                   TableKind::SalaryExpenseFile, {{0, RowAt(instruction, 4)}}) == 0)
         load();
+    else
+        tellDeleteFailed();
 }
 
 void CDFGZBXWJ::modifyOne() {
@@ -92,7 +95,9 @@ void CDFGZBXWJ::modifyOne() {
     const QTableWidgetItem *acctname = ui_->list->item(row, 2);
     CDFGZBXWJMOD dialog(this, RowAt(instruction, 4), row, acctno ? acctno->text() : QString(),
                         acctname ? acctname->text() : QString());
-    RunModal(dialog);
+    // An instruction that could not be read is not offered for a change.
+    if (!dialog.readFailed())
+        RunModal(dialog);
 }
 
 void CDFGZBXWJ::deleteAll() {
@@ -102,11 +107,17 @@ void CDFGZBXWJ::deleteAll() {
 }
 
 void CDFGZBXWJ::makeUploadFile() {
-    writeUploadFile(u"dfdbx-"_s, [](UploadSheet &sheet) {
+    writeUploadFile(u"dfdbx-"_s, [this](UploadSheet &sheet) {
         // Name before account number; each row led by its sequence number. The key, sixth text
-        // of a row, is left out of the workbook by the cut-off. An empty table is written too.
-        const RowSet instructions =
-            QueryRows(Sql::SalaryExpenseFile::SelectUpload, TableKind::SalaryExpenseFile);
+        // of a row, is left out of the workbook by the cut-off. An empty table is written too,
+        // but no file comes from a failed read: it would send the bank an incomplete list.
+        bool read = false;
+        const RowSet instructions = QueryRows(Sql::SalaryExpenseFile::SelectUpload,
+                                              TableKind::SalaryExpenseFile, {}, &read);
+        if (!read) {
+            ShowStoreReadFailed(this);
+            return false;
+        }
         sheet.sheetName = u"代发工资代报销"_s;
         sheet.cutOff = 6;
         sheet.count = QString::number(instructions.size());

@@ -21,9 +21,9 @@ CDFGZBXWJMOD::CDFGZBXWJMOD(QWidget *owner, const QString &key, int /*position*/,
     amount_ = new CheckAmountEdit(ui_->amountEdit, ui_->amountWordsLabel);
 
     payees_ =
-        QueryRows(Sql::SalaryExpenseMaintenance::SelectAll, TableKind::SalaryExpenseMaintenance);
+        readRows(Sql::SalaryExpenseMaintenance::SelectAll, TableKind::SalaryExpenseMaintenance);
     instruction_ = RowByIndex(
-        QueryRows(Sql::SalaryExpenseFile::SelectByKey, TableKind::SalaryExpenseFile, {key_}), 0);
+        readRows(Sql::SalaryExpenseFile::SelectByKey, TableKind::SalaryExpenseFile, {key_}), 0);
     chosenAccount_ = RowAt(instruction_, 0);
 
     {

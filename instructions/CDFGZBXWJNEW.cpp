@@ -38,7 +38,7 @@ void CDFGZBXWJNEW::loadPayees() {
     ui_->accountCombo->clear();
     ui_->nameCombo->clear();
     payees_ =
-        QueryRows(Sql::SalaryExpenseMaintenance::SelectAll, TableKind::SalaryExpenseMaintenance);
+        readRows(Sql::SalaryExpenseMaintenance::SelectAll, TableKind::SalaryExpenseMaintenance);
     for (const RowList &payee : std::as_const(payees_))
         ui_->accountCombo->addItem(RowAt(payee, 0));
     ui_->accountCombo->setCurrentIndex(-1);

@@ -5,6 +5,7 @@
 #include "CPLZZWJNEW.h"
 #include "FieldRules.h"
 #include "Statements.h"
+#include "StoreMessages.h"
 #include "ui_CPLZZWJ.h"
 
 using namespace Qt::StringLiterals;
@@ -146,9 +147,10 @@ void CPLZZWJ::deleteOne() {
     if (!askToDelete(u"确认删除此条信息？\n付款账号:%1\n收款账号:%2\n转账金额:%3"_s.arg(
             selectedText(1), selectedText(5), selectedText(9))))
         return;
-    // Whether or not the delete succeeded, the list shows the table as it is.
-    ExecWrite(Sql::BatchTransferFile::DeleteByKey, WriteOp::Delete, TableKind::BatchTransferFile,
-              {{0, RowAt(instruction, kSerseqNo)}});
+    // Whether or not the delete succeeded, the list shows the table as it is; a failure is told.
+    if (ExecWrite(Sql::BatchTransferFile::DeleteByKey, WriteOp::Delete,
+                  TableKind::BatchTransferFile, {{0, RowAt(instruction, kSerseqNo)}}) != 0)
+        tellDeleteFailed();
     load();
 }
 
@@ -160,7 +162,9 @@ void CPLZZWJ::modifyOne() {
         return;
     }
     CPLZZWJMOD dialog(this, RowAt(instruction, kSerseqNo), row);
-    RunModal(dialog);
+    // An instruction that could not be read is not offered for a change.
+    if (!dialog.readFailed())
+        RunModal(dialog);
 }
 
 void CPLZZWJ::deleteAll() {
@@ -173,8 +177,14 @@ void CPLZZWJ::deleteAll() {
 // order; A1 the count, B1 the exact total.
 void CPLZZWJ::makeUploadFile() {
     writeUploadFile(u"plzzwj-"_s, [this](UploadSheet &sheet) {
+        bool read = false;
         const RowSet instructions =
-            QueryRows(Sql::BatchTransferFile::SelectAll, TableKind::BatchTransferFile);
+            QueryRows(Sql::BatchTransferFile::SelectAll, TableKind::BatchTransferFile, {}, &read);
+        // A file from a failed read would send the bank an incomplete list.
+        if (!read) {
+            ShowStoreReadFailed(this);
+            return false;
+        }
         if (instructions.isEmpty()) {
             tell(u"导出数据失败，没有导出数据"_s, Caption::empty());
             return false;

@@ -21,10 +21,10 @@ CPLZZWJMOD::CPLZZWJMOD(QWidget *owner, const QString &key, int position)
     finishSetup(264, 280);
     amount_ = new CheckAmountEdit(ui_->amountEdit, ui_->amountWordsLabel);
 
-    payers_ = LoadPayerRows();
-    payees_ = QueryRows(Sql::ReceiptAccountMaintain::SelectList, TableKind::CityInfo);
+    payers_ = readRows(Sql::PayAccountMaintain::SelectAll, TableKind::SalaryExpenseMaintenance);
+    payees_ = readRows(Sql::ReceiptAccountMaintain::SelectList, TableKind::CityInfo);
     instruction_ = RowByIndex(
-        QueryRows(Sql::BatchTransferFile::SelectByKey, TableKind::BatchTransferFile, {key_}), 0);
+        readRows(Sql::BatchTransferFile::SelectByKey, TableKind::BatchTransferFile, {key_}), 0);
     while (instruction_.size() < kBatchColumnCount)
         instruction_.append(QString());
 
@@ -53,7 +53,7 @@ CPLZZWJMOD::CPLZZWJMOD(QWidget *owner, const QString &key, int position)
     if (outOfBank)
         (instruction_[kUrgent] == BatchCode::Normal ? ui_->normalRadio : ui_->urgentRadio)
             ->setChecked(true);
-    FillList(ui_->purposeCombo, LoadPurposes());
+    FillList(ui_->purposeCombo, ColumnOf(readRows(Sql::Purpose::SelectAll, TableKind::purpose), 0));
     SelectEqualEntry(ui_->purposeCombo, instruction_[kPurpose]);
 
     connect(ui_->payerAccountCombo, &QComboBox::currentIndexChanged, this,

@@ -31,12 +31,12 @@ CPLZZWJNEW::CPLZZWJNEW(QWidget *owner)
     finishSetup(264, 280);
     amount_ = new CheckAmountEdit(ui_->amountEdit, ui_->amountWordsLabel);
 
-    payers_ = LoadPayerRows();
-    payees_ = QueryRows(Sql::ReceiptAccountMaintain::SelectList, TableKind::ReceiptAccountMaintain);
+    payers_ = readRows(Sql::PayAccountMaintain::SelectAll, TableKind::SalaryExpenseMaintenance);
+    payees_ = readRows(Sql::ReceiptAccountMaintain::SelectList, TableKind::ReceiptAccountMaintain);
     FillList(ui_->payerAccountCombo, ColumnOf(payers_, 0));
     FillList(ui_->payerNameCombo, {});
     fillPayees(kInBankPayee);
-    FillList(ui_->purposeCombo, LoadPurposes());
+    FillList(ui_->purposeCombo, ColumnOf(readRows(Sql::Purpose::SelectAll, TableKind::purpose), 0));
 
     const auto onIndex = [this](QComboBox *list, void (CPLZZWJNEW::*chosen)(int)) {
         connect(list, &QComboBox::currentIndexChanged, this,

@@ -1,5 +1,6 @@
 #include "InstructionDialog.h"
 
+#include "StoreMessages.h"
 #include "Toolkit.h"
 
 #include <QPushButton>
@@ -13,6 +14,17 @@ void InstructionDialog::finishSetup(int widthUnits, int heightUnits) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
+}
+
+RowSet InstructionDialog::readRows(const char *statement, TableKind kind,
+                                   const QStringList &params) {
+    bool read = false;
+    RowSet rows = QueryRows(statement, kind, params, &read);
+    if (!read && !readFailed_) {
+        readFailed_ = true;
+        ShowStoreReadFailed(parentWidget());
+    }
+    return rows;
 }
 
 void InstructionDialog::keyPressEvent(QKeyEvent *event) {

@@ -4,6 +4,8 @@
 // button); Escape and the close box end the dialog and store nothing.
 #pragma once
 
+#include "LocalStore.h"
+
 #include <QDialog>
 
 class InstructionDialog : public QDialog {
@@ -11,11 +13,20 @@ class InstructionDialog : public QDialog {
 public:
     explicit InstructionDialog(QWidget *owner);
 
+    // Whether a read of the store that the dialog made failed (that has been told): its lists
+    // or the instruction it shows are then incomplete. An edit dialog is not run then.
+    bool readFailed() const { return readFailed_; }
+
 protected:
+    // The rows of a query; a read that fails is told, once per dialog.
+    RowSet readRows(const char *statement, TableKind kind, const QStringList &params = {});
     // Call once the layout is set up: sizes the dialog from dialog units of its font, and makes
     // sure that no push button becomes the default one.
     void finishSetup(int widthUnits, int heightUnits);
     // What the dialog's confirm button ("确定") does: its checks, messages and storing.
     virtual void confirm() = 0;
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool readFailed_ = false;
 };

@@ -3,6 +3,7 @@
 #include "ImportMessages.h"
 #include "ShowWorkbookReadError.h"
 #include "SpreadsheetBridge.h"
+#include "StoreMessages.h"
 #include "TableImport.h"
 
 #include <QAbstractButton>
@@ -63,7 +64,10 @@ void InstructionList::setUpList(const ListSetup &setup) {
 
 void InstructionList::load(const char *statement, TableKind kind) {
     clearList();
-    rows_ = QueryRows(statement, kind);
+    bool read = false;
+    rows_ = QueryRows(statement, kind, {}, &read);
+    if (!read)
+        ShowStoreReadFailed(this);
     for (const RowList &instruction : std::as_const(rows_))
         addListRow(instruction, true);
 }
@@ -85,8 +89,10 @@ void InstructionList::replaceInstruction(int position, const RowList &instructio
 }
 
 bool InstructionList::clearAll(const char *statement, TableKind kind) {
-    if (ExecWrite(statement, WriteOp::Delete, kind, {}) != 0)
+    if (ExecWrite(statement, WriteOp::Delete, kind, {}) != 0) {
+        tellDeleteFailed();
         return false;
+    }
     rows_.clear();
     clearList();
     return true;
@@ -144,6 +150,10 @@ void InstructionList::selectionChanged() {
 
 void InstructionList::tell(const QString &text, const Caption &caption) {
     ShowMessage(this, text, caption);
+}
+
+void InstructionList::tellDeleteFailed() {
+    tell(WithStoreBusyLine(u"数据删除错误"_s), Caption::empty());
 }
 
 bool InstructionList::askToDelete(const QString &text) {

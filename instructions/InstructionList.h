@@ -82,7 +82,8 @@ protected:
     // Replaces the kept row and the list row at a position.
     void replaceInstruction(int position, const RowList &instruction);
     // Runs the delete-all statement; on success the kept rows and the list are emptied and the
-    // next number becomes 1. Returns whether the statement succeeded.
+    // next number becomes 1, on failure that is told and nothing changes. Returns whether the
+    // statement succeeded.
     bool clearAll(const char *statement, TableKind kind);
     // The selected list row, or -1.
     int selectedRow() const;
@@ -95,6 +96,9 @@ protected:
     void tell(const QString &text, const Caption &caption = Caption::none());
     // A Yes/No question captioned "删除"; true for Yes.
     bool askToDelete(const QString &text);
+    // A delete that the store refused: "数据删除错误" (empty caption), and on a second line that
+    // another program holds the store when it does.
+    void tellDeleteFailed();
 
     // --- Upload workbook ----------------------------------------------------------------------
 

@@ -162,8 +162,9 @@ void CFKZHWH::importExcel() {
 
 void CFKZHWH::exportExcel() {
     exportWorkbook(
-        {u"fkzhwh-"_s, u"付款账号信息"_s, 3, u"导出数据失败,没有导出记录!"_s, Caption::none()}, [] {
+        {u"fkzhwh-"_s, u"付款账号信息"_s, 3, u"导出数据失败,没有导出记录!"_s, Caption::none()},
+        [](bool &read) {
             return QueryRows(Sql::PayAccountMaintain::SelectAll,
-                             TableKind::SalaryExpenseMaintenance);
+                             TableKind::SalaryExpenseMaintenance, {}, &read);
         });
 }

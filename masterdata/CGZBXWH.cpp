@@ -178,5 +178,5 @@ void CGZBXWH::exportExcel() {
     // The form's own records: the rows of the last reload and those added since.
     exportWorkbook(
         {u"dfdbx-"_s, u"代发工资代报销"_s, 3, u"导出数据失败，没有导出数据"_s, Caption::empty()},
-        [this] { return records(); });
+        [this](bool &) { return records(); });
 }

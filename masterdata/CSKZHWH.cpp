@@ -258,8 +258,9 @@ void CSKZHWH::importExcel() {
 void CSKZHWH::exportExcel() {
     // The table's columns in table order; the record key (the sixth) is not written.
     exportWorkbook(
-        {u"skzhwh-"_s, u"收款账户信息"_s, 6, u"导出数据失败,没有导出记录!"_s, Caption::none()}, [] {
+        {u"skzhwh-"_s, u"收款账户信息"_s, 6, u"导出数据失败,没有导出记录!"_s, Caption::none()},
+        [](bool &read) {
             return QueryRows(Sql::ReceiptAccountMaintain::SelectAll,
-                             TableKind::ReceiptAccountMaintain);
+                             TableKind::ReceiptAccountMaintain, {}, &read);
         });
 }

@@ -4,6 +4,7 @@
 #include "ImportMessages.h"
 #include "ShowWorkbookReadError.h"
 #include "SpreadsheetBridge.h"
+#include "StoreMessages.h"
 #include "TableImport.h"
 
 #include <QAbstractButton>
@@ -62,7 +63,10 @@ void MaintenanceForm::onClick(QAbstractButton *button, std::function<void()> com
 // --- Records and list -------------------------------------------------------------------------
 
 void MaintenanceForm::loadRecords(const char *statement, TableKind kind) {
-    records_ = QueryRows(statement, kind);
+    bool read = false;
+    records_ = QueryRows(statement, kind, {}, &read);
+    if (!read)
+        ShowStoreReadFailed(this);
 }
 
 int MaintenanceForm::appendRecord(const RowList &record) {
@@ -286,12 +290,18 @@ void MaintenanceForm::importWorkbook(const ImportPlan &plan,
          Caption::of(kImportCaption));
 }
 
-void MaintenanceForm::exportWorkbook(const ExportPlan &plan, const std::function<RowSet()> &rows) {
+void MaintenanceForm::exportWorkbook(const ExportPlan &plan,
+                                     const std::function<RowSet(bool &read)> &rows) {
     const QString path =
         AskSaveFile(this, kExcelFileFilter, DefaultExportFileName(plan.fileNamePrefix));
     if (path.isEmpty())
         return;
-    const RowSet written = rows();
+    bool read = true;
+    const RowSet written = rows(read);
+    if (!read) {
+        ShowStoreReadFailed(this);
+        return;
+    }
     if (written.isEmpty() && !plan.emptyText.isEmpty()) {
         tell(plan.emptyText, plan.emptyCaption);
         return;

@@ -56,7 +56,8 @@ protected:
     // The form's copy of its table (see above).
     const RowSet &records() const { return records_; }
     RowSet &records() { return records_; }
-    // Records become the rows of the query.
+    // Records become the rows of the query. A query that fails is told (the records are then
+    // what could be read, usually none).
     void loadRecords(const char *statement, TableKind kind);
     // Appends a record; returns its position in records.
     int appendRecord(const RowList &record);
@@ -149,8 +150,9 @@ protected:
         Caption emptyCaption = Caption::empty();
     };
     // Asks for the file, takes the rows (after the dialog), writes them from row 1 without a
-    // first row, and tells the outcome.
-    void exportWorkbook(const ExportPlan &plan, const std::function<RowSet()> &rows);
+    // first row, and tells the outcome. `rows` sets its flag to false when it could not read all
+    // rows: that is told and no file is written.
+    void exportWorkbook(const ExportPlan &plan, const std::function<RowSet(bool &read)> &rows);
 
 private:
     void accountEdited(const QString &text);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <unistd.h>
 
 namespace workbook {
 
@@ -239,10 +240,15 @@ int WriteWorkbook(bool firstRow, const QString &path, const QString &sheetName, 
     const auto failWrite = [&] {
         fail(workbook::WriteFailureCause(workbook::InspectWriteTarget(path), file.size()));
     };
+    //
+    // Unbuffered: QSaveFile sees the failure of a write only when the write itself fails; a
+    // buffered one fails in the flush of commit(), which renames the short file over the old one
+    // all the same. And commit() ignores a failed sync, so the file is synced here first: a file
+    // that may not have reached the disk never takes the old one's place.
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         failWrite();
-    if (out.write(file) != file.size()) {
+    if (out.write(file) != file.size() || ::fdatasync(out.handle()) != 0) {
         out.cancelWriting();
         failWrite();
     }

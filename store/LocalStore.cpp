@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <sqlite3.h>
@@ -20,17 +22,80 @@ QByteArray &storeFile() {
 
 // The connection of the open StoreTransaction of this thread, if any.
 thread_local sqlite3 *scopeConnection = nullptr;
-// Set when SQLite gave up the scope's transaction after a failed write.
+// Set when the scope's transaction can no longer be trusted to hold everything written in it.
 thread_local bool scopeFailed = false;
+// Whether the last store failure of this thread was another program's lock, still held when the
+// wait ran out.
+thread_local bool lastFailureBusy = false;
+
+// --- Waiting for another program's lock ------------------------------------------------------
+//
+// SQLite asks the busy handler each time it meets a lock that another connection holds. A large
+// write asks again for every page that no longer fits the cache, so a wait per request would add
+// up without limit behind another program's long read. The waits of one connection (one
+// statement, or one transaction of a StoreTransaction) therefore share one deadline:
+// kStoreBusyTimeoutMs after the first of them. The time is that of SQLite's VFS, and the waits
+// sleep through it too.
+
+struct BusyWait {
+    bool waiting = false;
+    sqlite3_int64 deadline = 0; // ms, on the VFS's clock
+};
+thread_local QHash<sqlite3 *, BusyWait> busyWaits;
+
+sqlite3_int64 vfsNowMs() {
+    sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    sqlite3_int64 now = 0;
+    if (vfs && vfs->iVersion >= 2 && vfs->xCurrentTimeInt64)
+        vfs->xCurrentTimeInt64(vfs, &now);
+    return now;
+}
+
+int waitForLock(void *connection, int attempt) {
+    static constexpr int kPauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100}; // ms
+    BusyWait &wait = busyWaits[static_cast<sqlite3 *>(connection)];
+    const sqlite3_int64 now = vfsNowMs();
+    if (!wait.waiting) {
+        wait.waiting = true;
+        wait.deadline = now + kStoreBusyTimeoutMs;
+    }
+    const sqlite3_int64 left = wait.deadline - now;
+    if (left <= 0)
+        return 0;
+    const int pause = kPauses[std::min<int>(attempt, int(std::size(kPauses)) - 1)];
+    sqlite3_sleep(int(std::min<sqlite3_int64>(left, pause)));
+    return 1;
+}
+
+// A new transaction on the connection waits afresh.
+void restartBusyWait(sqlite3 *db) {
+    busyWaits[db] = BusyWait{};
+}
 
 bool runSql(sqlite3 *db, const char *sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// A failed write inside a scope: when SQLite rolled the whole transaction back (the connection
-// is in autocommit mode again), nothing more may be written on it.
-void noteScopeFailure(sqlite3 *db) {
-    if (db == scopeConnection && sqlite3_get_autocommit(db))
+// Failures that concern one row only: the statement was undone, the transaction goes on.
+bool rowLevel(int code) {
+    switch (code & 0xff) {
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+    case SQLITE_TOOBIG:
+    case SQLITE_RANGE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Notes a failed store call with SQLite's result code. Inside a scope every failure that is not
+// about the row itself fails the scope: a read or write error, a full disk, a lock still held,
+// a transaction that SQLite gave up. The scope's work is then incomplete and must not be
+// committed.
+void noteFailure(sqlite3 *db, int code) {
+    lastFailureBusy = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+    if (db && db == scopeConnection && (sqlite3_get_autocommit(db) || !rowLevel(code)))
         scopeFailed = true;
 }
 
@@ -59,8 +124,9 @@ struct ConnectionCloser {
 };
 using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
 
-// An empty text or a failed preparation gives nullptr; the connection stays open either way.
-// On the scope's connection the statement is kept for the scope (see scopeStatements).
+// An empty text or a failed preparation gives nullptr (the failure is noted); the connection stays
+// open either way. On the scope's connection the statement is kept for the scope (see
+// scopeStatements).
 Statement prepare(sqlite3 *db, const QByteArray &text) {
     if (text.isEmpty())
         return nullptr;
@@ -70,9 +136,11 @@ Statement prepare(sqlite3 *db, const QByteArray &text) {
             return Statement(kept, StatementRelease{true});
     }
     sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &stmt, nullptr) !=
-        SQLITE_OK) {
+    const int prepared =
+        sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &stmt, nullptr);
+    if (prepared != SQLITE_OK) {
         sqlite3_finalize(stmt);
+        noteFailure(db, sqlite3_extended_errcode(db));
         return nullptr;
     }
     if (keep)
@@ -207,29 +275,45 @@ sqlite3 *OpenStore() {
     sqlite3 *db = nullptr;
     const QByteArray &file = storeFile();
     if (sqlite3_open(file.isEmpty() ? kStoreFileName : file.constData(), &db) != SQLITE_OK) {
+        noteFailure(nullptr, db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM);
         sqlite3_close(db);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, kStoreBusyTimeoutMs);
+    restartBusyWait(db);
+    sqlite3_busy_handler(db, waitForLock, db);
+    // A commit reaches the disk before it is reported (the journal, then the database file, each
+    // synced), so a committed import survives a power loss. This is SQLite's own default in the
+    // rollback journal mode of the delivered file; it is set here so that no build of SQLite with
+    // another default weakens it.
+    runSql(db, "pragma synchronous=FULL;");
     return db;
 }
 
 void CloseStore(sqlite3 *connection) {
-    if (connection && connection != scopeConnection)
+    if (connection && connection != scopeConnection) {
+        busyWaits.remove(connection);
         sqlite3_close(connection);
+    }
 }
 
-RowSet QueryRows(const QByteArray &statement, TableKind kind, const QStringList &params) {
+bool LastStoreFailureWasBusy() {
+    return lastFailureBusy;
+}
+
+RowSet QueryRows(const QByteArray &statement, TableKind kind, const QStringList &params, bool *ok) {
     RowSet rows;
+    if (ok)
+        *ok = false;
     Connection db(OpenStore());
-    if (!db)
+    if (!db || (db.get() == scopeConnection && scopeFailed))
         return rows;
     Statement stmt = prepare(db.get(), statement);
     if (!stmt)
         return rows;
     bindTextList(stmt.get(), params);
     const int columns = ColumnCount(kind);
-    while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
+    int stepped;
+    while ((stepped = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         RowList row;
         row.reserve(columns);
         for (int c = 0; c < columns; ++c) {
@@ -239,6 +323,12 @@ RowSet QueryRows(const QByteArray &statement, TableKind kind, const QStringList 
         }
         rows.append(row);
     }
+    if (stepped != SQLITE_DONE) {
+        noteFailure(db.get(), sqlite3_extended_errcode(db.get()));
+        return rows;
+    }
+    if (ok)
+        *ok = true;
     return rows;
 }
 
@@ -259,18 +349,28 @@ int ExecWrite(const QByteArray &statement, WriteOp op, TableKind kind, ValueMap 
     }
     if (sqlite3_step(stmt.get()) == SQLITE_DONE)
         return 0;
-    noteScopeFailure(db.get());
+    noteFailure(db.get(), sqlite3_extended_errcode(db.get()));
     return -1;
 }
 
-bool RowExists(sqlite3 *connection, const QByteArray &statement, const QStringList &params) {
-    if (!connection)
+bool RowExists(sqlite3 *connection, const QByteArray &statement, const QStringList &params,
+               bool *ok) {
+    if (ok)
+        *ok = false;
+    if (!connection || (connection == scopeConnection && scopeFailed))
         return false;
     Statement stmt = prepare(connection, statement);
     if (!stmt)
         return false;
     bindTextList(stmt.get(), params);
-    return sqlite3_step(stmt.get()) == SQLITE_ROW;
+    const int stepped = sqlite3_step(stmt.get());
+    if (stepped != SQLITE_ROW && stepped != SQLITE_DONE) {
+        noteFailure(connection, sqlite3_extended_errcode(connection));
+        return false;
+    }
+    if (ok)
+        *ok = true;
+    return stepped == SQLITE_ROW;
 }
 
 StoreTransaction::StoreTransaction() {
@@ -280,6 +380,7 @@ StoreTransaction::StoreTransaction() {
     if (!db)
         return;
     if (!runSql(db, "begin immediate;")) {
+        noteFailure(nullptr, sqlite3_extended_errcode(db));
         CloseStore(db);
         return;
     }
@@ -300,11 +401,20 @@ bool StoreTransaction::commit(bool beginAgain) {
     if (!isOpen())
         return false;
     if (scopeFailed || !runSql(connection_, "commit;")) {
+        if (!scopeFailed)
+            noteFailure(nullptr, sqlite3_extended_errcode(connection_));
         rollback();
         return false;
     }
-    if (!beginAgain || !runSql(connection_, "begin immediate;"))
+    if (!beginAgain) {
         close();
+        return true;
+    }
+    restartBusyWait(connection_);
+    if (!runSql(connection_, "begin immediate;")) {
+        noteFailure(nullptr, sqlite3_extended_errcode(connection_));
+        close();
+    }
     return true;
 }
 

@@ -19,7 +19,8 @@ struct sqlite3;
 // The file name of the store, relative to the working directory at the moment of each access.
 inline constexpr char kStoreFileName[] = "BankDB.db";
 // How long an operation waits for a lock that another program holds on the store before it
-// gives up (a read then sees no rows, a write fails).
+// gives up (a read then sees no rows, a write fails). The bound holds for all the waits of one
+// operation, and of one transaction of a StoreTransaction, together.
 inline constexpr int kStoreBusyTimeoutMs = 3000;
 
 // Makes OpenStore open `path` instead of kStoreFileName, for the rest of the process. Only a
@@ -56,8 +57,10 @@ struct Binding {
 QList<Binding> BindingLayout(TableKind kind, WriteOp op);
 
 // Runs one select statement; `params` are bound as text to ?1, ?2, ... in order. Any failure
-// gives the rows read so far (usually none).
-RowSet QueryRows(const QByteArray &statement, TableKind kind, const QStringList &params = {});
+// gives the rows read so far (usually none); `ok` (when given) tells a complete read from one
+// that failed, which a caller that must not take a failed read for an empty table asks.
+RowSet QueryRows(const QByteArray &statement, TableKind kind, const QStringList &params = {},
+                 bool *ok = nullptr);
 
 // Runs one insert, update or delete statement, binding `values` by the kind's layout for `op`.
 // Returns 0 when the statement ran to completion, -1 otherwise.
@@ -69,8 +72,14 @@ int ExecWrite(const QByteArray &statement, WriteOp op, TableKind kind, ValueMap 
 sqlite3 *OpenStore();
 void CloseStore(sqlite3 *connection);
 
-// Whether the statement yields at least one row on an open connection (left open).
-bool RowExists(sqlite3 *connection, const QByteArray &statement, const QStringList &params = {});
+// Whether the statement yields at least one row on an open connection (left open); `ok` (when
+// given) is false when the statement could not be run, which is then no answer at all.
+bool RowExists(sqlite3 *connection, const QByteArray &statement, const QStringList &params = {},
+               bool *ok = nullptr);
+
+// Whether the last failure of a store operation on this thread was a lock that another program
+// still held when the wait ran out (the file itself is fine; a later try may work).
+bool LastStoreFailureWasBusy();
 
 // One transaction on one connection, for work that writes many rows at once (imports, the bank
 // directory update). While the scope is open, OpenStore, QueryRows, ExecWrite and RowExists of
@@ -79,10 +88,11 @@ bool RowExists(sqlite3 *connection, const QByteArray &statement, const QStringLi
 // rolls back everything written since the last commit, so a failed or interrupted piece of work
 // leaves the table as it was.
 //
-// A write that fails inside the scope undoes only its own statement, as SQLite does; when
-// SQLite had to give up the whole transaction (a full disk, an I/O error), the scope is failed:
-// every later write returns -1 and commit() returns false, so nothing is ever written outside
-// the transaction by accident.
+// A write that fails inside the scope because of its row (a constraint) undoes only its own
+// statement, as SQLite does. Any other failure inside the scope (a read or write error, a full
+// disk, a lock still held when the wait ran out, a transaction that SQLite gave up) fails the
+// scope: every later read and write fails and commit() returns false, so a piece of work is
+// committed whole or not at all, and nothing is ever written outside the transaction by accident.
 //
 // The statements run inside a scope are prepared once and kept until the scope closes.
 //

@@ -1,5 +1,6 @@
 #include "ImportMessages.h"
 
+#include "StoreMessages.h"
 #include "Toolkit.h"
 
 #include <QStringList>
@@ -18,11 +19,19 @@ QString ImportSummaryText(const QString &summary, const QList<int> &refusedRows)
     return summary + u"\n失败行号:"_s + numbers.join(u',');
 }
 
-// Both messages have an OK button and the application title, as the read errors have.
-void ShowImportNotCleared(QWidget *owner) {
-    ShowMessage(owner, u"清空原有数据失败,导入失败"_s, Caption::none());
+namespace {
+
+QString withBusyLine(const QString &text, bool busy) {
+    return busy ? text + u'\n' + kStoreBusyLine : text;
 }
 
-void ShowImportNotSaved(QWidget *owner) {
-    ShowMessage(owner, u"保存导入数据失败,原有数据未改变"_s, Caption::none());
+} // namespace
+
+// Both messages have an OK button and the application title, as the read errors have.
+void ShowImportNotCleared(QWidget *owner, bool busy) {
+    ShowMessage(owner, withBusyLine(u"清空原有数据失败,导入失败"_s, busy), Caption::none());
+}
+
+void ShowImportNotSaved(QWidget *owner, bool busy) {
+    ShowMessage(owner, withBusyLine(u"保存导入数据失败,原有数据未改变"_s, busy), Caption::none());
 }

@@ -16,9 +16,11 @@ inline constexpr int kRefusedRowsShown = 20;
 QString ImportSummaryText(const QString &summary, const QList<int> &refusedRows);
 
 // The table could not be emptied (the store refused it, is locked by another program or cannot
-// be opened): "清空原有数据失败,导入失败". Nothing was imported; the table is as it was.
-void ShowImportNotCleared(QWidget *owner);
+// be opened): "清空原有数据失败,导入失败". Nothing was imported; the table is as it was. `busy`:
+// another program held the lock past the wait, said on a second line (kStoreBusyLine).
+void ShowImportNotCleared(QWidget *owner, bool busy = false);
 
-// The rows of the import could not be committed (a full disk, an I/O error):
-// "保存导入数据失败,原有数据未改变". Nothing was imported; the table is as it was.
-void ShowImportNotSaved(QWidget *owner);
+// The rows of the import could not be stored and committed whole (a full disk, an I/O error,
+// another program's lock): "保存导入数据失败,原有数据未改变". Nothing was imported; the table is as
+// it was. `busy` as above.
+void ShowImportNotSaved(QWidget *owner, bool busy = false);

@@ -8,10 +8,12 @@ bool ReplaceTableWithRows(QWidget *owner, WaitCursor &wait, const TableReplaceme
     counts = ImportCounts();
     bool cleared = false;
     bool saved = false;
+    bool busy = false;
     try {
         StoreTransaction transaction;
         cleared = transaction.isOpen() && ExecWrite(replacement.clearStatement, WriteOp::Delete,
                                                     replacement.clearKind, {}) == 0;
+        busy = !cleared && LastStoreFailureWasBusy();
         if (cleared) {
             replacement.cleared();
             auto it = rows.cbegin();
@@ -29,11 +31,13 @@ bool ReplaceTableWithRows(QWidget *owner, WaitCursor &wait, const TableReplaceme
                     counts.stopped = true;
                     break;
                 }
-                // SQLite gave the transaction up: nothing more can be stored.
+                // The transaction failed (a read or write error, a lock still held, SQLite gave
+                // it up): the rows can no longer be stored whole, so no further row is tried.
                 if (transaction.failed())
                     break;
             }
             saved = transaction.commit();
+            busy = !saved && LastStoreFailureWasBusy();
         }
     } catch (...) {
         // Rolled back: the list shows the table as it is again.
@@ -43,12 +47,12 @@ bool ReplaceTableWithRows(QWidget *owner, WaitCursor &wait, const TableReplaceme
     }
     wait.release();
     if (!cleared) {
-        ShowImportNotCleared(owner);
+        ShowImportNotCleared(owner, busy);
         return false;
     }
     if (!saved) {
         replacement.reload();
-        ShowImportNotSaved(owner);
+        ShowImportNotSaved(owner, busy);
         return false;
     }
     return true;

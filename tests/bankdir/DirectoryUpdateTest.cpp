@@ -293,7 +293,11 @@ TEST_F(DirectoryUpdateTest, MenuItemAsksForATextFileAndLeavesTheReferenceTables)
 }
 
 TEST_F(DirectoryUpdateTest, FileThatCannotBeOpenedChangesNothing) {
-    for (const QString &path : {store_.path() + u"/missing.txt"_s, store_.path()}) {
+    // A FIFO would keep the program waiting for a writer for ever; a device may never end.
+    const QString fifo = store_.path() + u"/pipe.txt"_s;
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &path :
+         {store_.path() + u"/missing.txt"_s, store_.path(), fifo, u"/dev/zero"_s}) {
         SCOPED_TRACE(path.toStdString());
         ui_.clearPrompts();
         ui_.answerFile(path);

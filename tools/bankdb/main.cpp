@@ -2,13 +2,11 @@
 //   bankdb create PATH [--force]
 //   bankdb directory-update DB FILE
 #include "DeliveredDatabase.h"
-#include "DirectoryUpdate.h"
-#include "LocalStore.h"
-#include "TextConversion.h"
+#include "DirectoryUpdateCommand.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QStringList>
+#include <QTextStream>
 #include <cstdio>
 
 namespace {
@@ -42,77 +40,12 @@ int create(const QStringList &args) {
     return 0;
 }
 
-const char *reasonWord(DirectoryStop stop) {
-    switch (stop) {
-    case DirectoryStop::None:
-        return "none";
-    case DirectoryStop::CannotOpen:
-        return "cannot-open";
-    case DirectoryStop::ReadFailed:
-        return "read-failed";
-    case DirectoryStop::LineTooLong:
-        return "line-too-long";
-    case DirectoryStop::InvalidBytes:
-        return "invalid-bytes";
-    case DirectoryStop::NotWritten:
-        return "not-written";
-    case DirectoryStop::Cancelled:
-        return "cancelled";
-    }
-    return "unknown";
-}
-
-const char *reasonText(DirectoryStop stop) {
-    switch (stop) {
-    case DirectoryStop::ReadFailed:
-        return "the line could not be read";
-    case DirectoryStop::LineTooLong:
-        return "the line holds more than 2047 bytes";
-    case DirectoryStop::InvalidBytes:
-        return "the line holds bytes that are not valid text in the file's encoding";
-    case DirectoryStop::NotWritten:
-        return "the line could not be written (database locked, read-only, full or not a "
-               "BankDB.db)";
-    default:
-        return "the update was stopped";
-    }
-}
-
 int directoryUpdate(const QStringList &args) {
     if (args.size() != 2)
         return usage();
-    const QString &db = args[0];
-    const QString &file = args[1];
-    // The store creates a missing file; a mistyped path must not become an empty database.
-    if (!QFileInfo(db).isFile()) {
-        std::fprintf(stderr, "bankdb: %s: no such database file\n", qPrintable(db));
-        return 1;
-    }
-    if (!QFileInfo(file).isFile()) {
-        std::fprintf(stderr, "bankdb: %s: no such file\n", qPrintable(file));
-        return 1;
-    }
-    SetStoreFile(db);
-    DirectoryUpdateOutcome outcome;
-    try {
-        outcome = UpdateDirectoryFile(file);
-    } catch (const ConversionError &e) {
-        std::fprintf(stderr, "bankdb: %s\n", e.what());
-        return 1;
-    }
-    if (outcome.stop == DirectoryStop::CannotOpen) {
-        std::fprintf(stderr, "bankdb: cannot open %s\n", qPrintable(file));
-        return 1;
-    }
-    std::printf("added=%lld updated=%lld\n", static_cast<long long>(outcome.added),
-                static_cast<long long>(outcome.updated));
-    if (!outcome.stopped())
-        return 0;
-    std::printf("stopped=%lld reason=%s\n", static_cast<long long>(outcome.stopLine),
-                reasonWord(outcome.stop));
-    std::fprintf(stderr, "bankdb: line %lld: %s; the lines before it are stored\n",
-                 static_cast<long long>(outcome.stopLine), reasonText(outcome.stop));
-    return 1;
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return RunDirectoryUpdate(args[0], args[1], out, err);
 }
 
 } // namespace
