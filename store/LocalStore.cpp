@@ -76,9 +76,11 @@ bool runSql(sqlite3 *db, const char *sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// Failures that concern one row only: the statement was undone, the transaction goes on.
-bool rowLevel(int code) {
+// Failures that concern one statement only, its row or its text: the statement was undone, the
+// transaction goes on.
+bool statementLevel(int code) {
     switch (code & 0xff) {
+    case SQLITE_ERROR: // the statement itself (no such table or column)
     case SQLITE_CONSTRAINT:
     case SQLITE_MISMATCH:
     case SQLITE_TOOBIG:
@@ -90,12 +92,12 @@ bool rowLevel(int code) {
 }
 
 // Notes a failed store call with SQLite's result code. Inside a scope every failure that is not
-// about the row itself fails the scope: a read or write error, a full disk, a lock still held,
-// a transaction that SQLite gave up. The scope's work is then incomplete and must not be
+// about the statement itself fails the scope: a read or write error, a full disk, a lock still
+// held, a transaction that SQLite gave up. The scope's work is then incomplete and must not be
 // committed.
 void noteFailure(sqlite3 *db, int code) {
     lastFailureBusy = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
-    if (db && db == scopeConnection && (sqlite3_get_autocommit(db) || !rowLevel(code)))
+    if (db && db == scopeConnection && (sqlite3_get_autocommit(db) || !statementLevel(code)))
         scopeFailed = true;
 }
 

@@ -88,8 +88,8 @@ bool LastStoreFailureWasBusy();
 // rolls back everything written since the last commit, so a failed or interrupted piece of work
 // leaves the table as it was.
 //
-// A write that fails inside the scope because of its row (a constraint) undoes only its own
-// statement, as SQLite does. Any other failure inside the scope (a read or write error, a full
+// A write that fails inside the scope because of its row or its statement (a constraint, no such
+// table) undoes only its own statement, as SQLite does. Any other failure inside the scope (a read or write error, a full
 // disk, a lock still held when the wait ran out, a transaction that SQLite gave up) fails the
 // scope: every later read and write fails and commit() returns false, so a piece of work is
 // committed whole or not at all, and nothing is ever written outside the transaction by accident.

@@ -384,18 +384,24 @@ TEST_F(BankLookup, EnterAndOkAcceptEscapeCloseAndExitReject) {
     }
 }
 
-TEST_F(BankLookup, AStoreThatCannotBeReadGivesEmptyListsWithoutAMessage) {
+// A failed read is told; it never passes for a city without banks or an empty directory.
+TEST_F(BankLookup, AStoreThatCannotBeReadGivesEmptyListsAndSaysSo) {
     {
         store.exec(u"drop table UnionPayBankInf;"_s);
         Lookup w;
+        ui.answerMessage();
         w.choose(kIcbc, kBeijing, kBeijing);
         EXPECT_EQ(w.list->rowCount(), 0);
+        EXPECT_EQ(ui.messages(), QStringList{u"数据读取失败!"_s});
+        EXPECT_EQ(ui.lastMessage().caption, Caption::none());
     }
+    ui.clearPrompts();
     store.exec(u"drop table BankType; drop table ProvinceInfo; drop table CityInfo;"_s);
+    ui.answerMessage();
     Lookup w;
     EXPECT_EQ(w.category->count(), 0);
     EXPECT_EQ(w.province->count(), 0);
-    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_EQ(ui.messages(), QStringList{u"数据读取失败!"_s});
 }
 
 // The script that the forms' tests use to run a lookup in one line.

@@ -64,11 +64,13 @@ TEST_F(PayerAccountForm, OpensWithStoredRecordsNumberedFromOne) {
     EXPECT_TRUE(ui.prompts().isEmpty());
 }
 
-TEST_F(PayerAccountForm, OpensEmptyWhenTheStoreCannotBeRead) {
+TEST_F(PayerAccountForm, OpensEmptyWhenTheStoreCannotBeReadAndSaysSo) {
     store.exec(u"drop table PayAccountMaintain;"_s);
+    ui.answerMessage();
     open();
     EXPECT_EQ(c.list->rowCount(), 0);
     EXPECT_EQ(c.enabledButtons(), kIdle);
+    EXPECT_EQ(shown(), QStringList{u"TOLVA-TOOL|数据读取失败!"_s});
 }
 
 TEST_F(PayerAccountForm, SelectionFillsFieldsAndSwitchesButtons) {
