@@ -2,6 +2,7 @@
 
 #include "FieldRules.h"
 #include "LocalStore.h"
+#include "NumberChecks.h"
 #include "Statements.h"
 #include "TextConversion.h"
 
@@ -351,6 +352,8 @@ private:
         if (scope_ && scope_->commit(true)) {
             outcome_.added += pendingAdded_;
             outcome_.updated += pendingUpdated_;
+            for (const PendingLine &line : std::as_const(pending_))
+                noteStored(line);
             clearPending();
             return true;
         }
@@ -377,6 +380,8 @@ private:
             if (written && again.commit()) {
                 outcome_.added += added;
                 outcome_.updated += updated;
+                for (const PendingLine &line : lines)
+                    noteStored(line);
                 return true;
             }
         }
@@ -386,8 +391,18 @@ private:
             if (!one.isOpen() || UpsertBank(line.bank, &isNew) != 0 || !one.commit())
                 return stop(line.number, DirectoryStop::NotWritten);
             ++(isNew ? outcome_.added : outcome_.updated);
+            noteStored(line);
         }
         return true;
+    }
+
+    // A line is on disk: counted when its bank number fails its check.
+    void noteStored(const PendingLine &line) {
+        if (!BankNumberFails(line.bank.bankNo))
+            return;
+        ++outcome_.checkFailed;
+        if (outcome_.checkFailedLines.size() < kRowNumbersShown)
+            outcome_.checkFailedLines.append(line.number);
     }
 
     void clearPending() {

@@ -29,7 +29,9 @@ CDFGZBXWJ::CDFGZBXWJ(QWidget *parent)
     // Account number, name, amount and remark of the selected row are remembered.
     setUpList({{{50, Qt::AlignCenter}, {150, left}, {150, left}, {100, left}, {500, left}},
                {1, 2, 3, 4},
-               true});
+               true,
+               4,
+               2});
     load();
 }
 
@@ -102,7 +104,7 @@ void CDFGZBXWJ::deleteAll() {
 }
 
 void CDFGZBXWJ::makeUploadFile() {
-    writeUploadFile(u"dfdbx-"_s, [](UploadSheet &sheet) {
+    writeUploadFile(u"dfdbx-"_s, [this](UploadSheet &sheet) {
         // Name before account number; each row led by its sequence number. The key, sixth text
         // of a row, is left out of the workbook by the cut-off. An empty table is written too.
         const RowSet instructions =
@@ -111,8 +113,14 @@ void CDFGZBXWJ::makeUploadFile() {
         sheet.cutOff = 6;
         sheet.count = QString::number(instructions.size());
         sheet.total = SumColumn(instructions, 2);
-        for (qsizetype i = 0; i < instructions.size(); ++i)
+        for (qsizetype i = 0; i < instructions.size(); ++i) {
             sheet.rows.append(QStringList{QString::number(i + 1)} + instructions[i]);
+            // These instructions have no payer of their own: the same payee and amount repeat.
+            const int number = listNumberOf(RowAt(instructions[i], 4));
+            sheet.review.append({number > 0 ? number : int(i) + 1, QString(),
+                                 RowAt(instructions[i], 1), QString(), RowAt(instructions[i], 2)});
+        }
+        sheet.repeatWhat = u"收款账号、金额相同"_s;
         return true;
     });
 }
@@ -132,6 +140,9 @@ void CDFGZBXWJ::importUploadFile() {
     // The summary counts the rows actually stored.
     plan.summary = [](int stored, int) { return u"添加成功%1行"_s.arg(stored); };
     plan.reload = [this] { load(); };
+    plan.numberFindings = [](const std::map<int, QString> &cells) {
+        return CheckNumbers({cellOf(cells, 3)});
+    };
     importUploadWorkbook(plan);
 }
 

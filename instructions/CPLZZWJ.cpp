@@ -43,6 +43,12 @@ bool importRowPasses(const std::map<int, QString> &cells) {
     return cell(kCurrency) == BatchCode::Currency;
 }
 
+// The bank number of an instruction as its check sees it: the own bank's code of an in-bank
+// instruction is the deployment's, checked when the program is configured, and not again here.
+QString checkedBankNo(const QString &bankNo) {
+    return bankNo == OwnBankClearingCode() ? QString() : bankNo;
+}
+
 } // namespace
 
 CPLZZWJ::CPLZZWJ(QWidget *parent) : InstructionList(parent), ui_(std::make_unique<Ui::CPLZZWJ>()) {
@@ -62,7 +68,9 @@ CPLZZWJ::CPLZZWJ(QWidget *parent) : InstructionList(parent), ui_(std::make_uniqu
                 {200, left},
                 {300, left}},
                {1, 5, 9},
-               false});
+               false,
+               kSerseqNo,
+               kAmount});
     load();
 }
 
@@ -183,8 +191,16 @@ void CPLZZWJ::makeUploadFile() {
         sheet.cutOff = 0;
         sheet.count = QString::number(instructions.size());
         sheet.total = SumColumn(instructions, kAmount);
-        for (const RowList &instruction : instructions)
+        for (qsizetype i = 0; i < instructions.size(); ++i) {
+            const RowList &instruction = instructions[i];
             sheet.rows.append(instruction.mid(kPayAcctno));
+            const int number = listNumberOf(RowAt(instruction, kSerseqNo));
+            sheet.review.append({number > 0 ? number : int(i) + 1, RowAt(instruction, kPayAcctno),
+                                 RowAt(instruction, kRevAcctno),
+                                 checkedBankNo(RowAt(instruction, kContractBankNo)),
+                                 RowAt(instruction, kAmount)});
+        }
+        sheet.repeatWhat = u"付款账号、收款账号、金额相同"_s;
         return true;
     });
 }
@@ -199,6 +215,10 @@ void CPLZZWJ::importUploadFile() {
         return u"添加成功%1行,失败%2行"_s.arg(stored).arg(refused);
     };
     plan.reload = [this] { load(); };
+    plan.numberFindings = [](const std::map<int, QString> &cells) {
+        return CheckNumbers({cellOf(cells, kRevAcctno)},
+                            {checkedBankNo(cellOf(cells, kContractBankNo))});
+    };
     importUploadWorkbook(plan);
 }
 

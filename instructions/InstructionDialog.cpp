@@ -15,6 +15,13 @@ void InstructionDialog::finishSetup(int widthUnits, int heightUnits) {
     }
 }
 
+bool InstructionDialog::confirmNumbers(const QList<NumberFinding> &findings) {
+    return findings.isEmpty() ||
+           ShowMessage(this, NumberQuestionText(findings),
+                       Caption::of(QString::fromUtf16(kNumberQuestionCaption)),
+                       MessageButtons::YesNo) == MessageResult::Yes;
+}
+
 void InstructionDialog::keyPressEvent(QKeyEvent *event) {
     if (ConfirmOnEnter(this, event, [this] { confirm(); }))
         return;

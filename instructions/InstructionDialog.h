@@ -4,6 +4,8 @@
 // button); Escape and the close box end the dialog and store nothing.
 #pragma once
 
+#include "NumberChecks.h"
+
 #include <QDialog>
 
 class InstructionDialog : public QDialog {
@@ -17,5 +19,9 @@ protected:
     void finishSetup(int widthUnits, int heightUnits);
     // What the dialog's confirm button ("确定") does: its checks, messages and storing.
     virtual void confirm() = 0;
+    // When numbers fail their check, asks over this dialog whether to store them anyway
+    // (NumberQuestionText, caption "号码校验"); true for Yes, and when nothing failed. On No the
+    // dialog keeps what the clerk entered.
+    bool confirmNumbers(const QList<NumberFinding> &findings);
     void keyPressEvent(QKeyEvent *event) override;
 };

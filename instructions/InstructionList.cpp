@@ -1,5 +1,6 @@
 #include "InstructionList.h"
 
+#include "FieldRules.h"
 #include "ImportMessages.h"
 #include "ShowWorkbookReadError.h"
 #include "SpreadsheetBridge.h"
@@ -9,6 +10,7 @@
 #include <QDate>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QSignalBlocker>
 #include <QTableWidget>
 
@@ -33,14 +35,15 @@ void InstructionList::setUpList(const ListSetup &setup) {
     resize(units.x(621), units.y(391));
 
     list_ = findChild<QTableWidget *>(u"list"_s);
+    totalsLabel_ = findChild<QLabel *>(u"totalsLabel"_s);
     newButton_ = findChild<QAbstractButton *>(u"newButton"_s);
     deleteButton_ = findChild<QAbstractButton *>(u"deleteButton"_s);
     modifyButton_ = findChild<QAbstractButton *>(u"modifyButton"_s);
     deleteAllButton_ = findChild<QAbstractButton *>(u"deleteAllButton"_s);
     uploadButton_ = findChild<QAbstractButton *>(u"uploadButton"_s);
     importButton_ = findChild<QAbstractButton *>(u"importButton"_s);
-    Q_ASSERT(list_ && newButton_ && deleteButton_ && modifyButton_ && deleteAllButton_ &&
-             uploadButton_ && importButton_);
+    Q_ASSERT(list_ && totalsLabel_ && newButton_ && deleteButton_ && modifyButton_ &&
+             deleteAllButton_ && uploadButton_ && importButton_);
 
     const auto command = [this](QAbstractButton *button, void (InstructionList::*run)()) {
         connect(button, &QAbstractButton::clicked, this,
@@ -57,6 +60,7 @@ void InstructionList::setUpList(const ListSetup &setup) {
 
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             Guarded(this, [this] { selectionChanged(); }));
+    showTotals();
 }
 
 // --- Kept rows and list -----------------------------------------------------------------------
@@ -66,11 +70,13 @@ void InstructionList::load(const char *statement, TableKind kind) {
     rows_ = QueryRows(statement, kind);
     for (const RowList &instruction : std::as_const(rows_))
         addListRow(instruction, true);
+    showTotals();
 }
 
 void InstructionList::appendInstruction(const RowList &instruction) {
     rows_.append(instruction);
     addListRow(instruction, false);
+    showTotals();
 }
 
 void InstructionList::replaceInstruction(int position, const RowList &instruction) {
@@ -82,6 +88,7 @@ void InstructionList::replaceInstruction(int position, const RowList &instructio
         if (QTableWidgetItem *item = list_->item(position, c))
             item->setText(cells.value(c - 1));
     }
+    showTotals();
 }
 
 bool InstructionList::clearAll(const char *statement, TableKind kind) {
@@ -89,7 +96,23 @@ bool InstructionList::clearAll(const char *statement, TableKind kind) {
         return false;
     rows_.clear();
     clearList();
+    showTotals();
     return true;
+}
+
+int InstructionList::listNumberOf(const QString &key) const {
+    for (qsizetype i = 0; i < rows_.size(); ++i) {
+        if (RowAt(rows_[i], setup_.keyColumn) == key)
+            return int(i) + 1;
+    }
+    return 0;
+}
+
+// The kept rows are what the list shows and what the store holds, so these are the figures an
+// upload file written now gets in A1 and B1.
+void InstructionList::showTotals() {
+    totalsLabel_->setText(
+        u"共%1笔 合计%2元"_s.arg(rows_.size()).arg(SumColumn(rows_, setup_.amountColumn)));
 }
 
 int InstructionList::selectedRow() const {
@@ -165,6 +188,11 @@ void InstructionList::writeUploadFile(const QString &fileNamePrefix,
     UploadSheet sheet;
     if (!make(sheet))
         return;
+    const InstructionReview review = ReviewInstructions(sheet.review);
+    if (!review.isEmpty() &&
+        ShowMessage(this, InstructionReviewText(review, sheet.repeatWhat),
+                    Caption::of(u"生成上传文件"_s), MessageButtons::YesNo) != MessageResult::Yes)
+        return;
     std::map<int, RowList> rows;
     for (qsizetype i = 0; i < sheet.rows.size(); ++i)
         rows.emplace(static_cast<int>(i), sheet.rows[i]);
@@ -206,13 +234,16 @@ void InstructionList::importUploadWorkbook(const ImportPlan &plan) {
                                  [this] {
                                      rows_.clear();
                                      clearList();
+                                     showTotals();
                                  },
                                  plan.storeRow,
-                                 plan.reload};
+                                 plan.reload,
+                                 plan.numberFindings};
     ImportCounts counts;
     if (!ReplaceTableWithRows(this, wait, replacement, sheet, counts) || counts.stopped)
         return;
-    tell(ImportSummaryText(plan.summary(counts.stored, int(counts.refused.size())), counts.refused),
+    tell(ImportSummaryText(plan.summary(counts.stored, int(counts.refused.size())), counts.refused,
+                           counts.checkFailed),
          Caption::of(u"数据导入"_s));
 }
 

@@ -21,7 +21,10 @@ int usage() {
                  "       bankdb directory-update DB FILE\n"
                  "         Adds the banks of the directory text file FILE to the database DB and\n"
                  "         updates those it already holds, as the menu item does. Prints\n"
-                 "         \"added=N updated=M\"; when a line stops the update it also prints\n"
+                 "         \"added=N updated=M\", followed by \" check-failed=K\" when K of the\n"
+                 "         stored lines have a bank number that is no valid 12-digit clearing\n"
+                 "         number (they are stored all the same; their first line numbers go\n"
+                 "         to stderr); when a line stops the update it also prints\n"
                  "         \"stopped=LINE reason=WHY\" and exits with 1 (the lines before LINE\n"
                  "         are stored, that line and the lines after it are not).\n");
     return 2;
@@ -104,8 +107,22 @@ int directoryUpdate(const QStringList &args) {
         std::fprintf(stderr, "bankdb: cannot open %s\n", qPrintable(file));
         return 1;
     }
-    std::printf("added=%lld updated=%lld\n", static_cast<long long>(outcome.added),
+    std::printf("added=%lld updated=%lld", static_cast<long long>(outcome.added),
                 static_cast<long long>(outcome.updated));
+    if (outcome.checkFailed > 0)
+        std::printf(" check-failed=%lld", static_cast<long long>(outcome.checkFailed));
+    std::printf("\n");
+    if (outcome.checkFailed > 0) {
+        QStringList lines;
+        for (const qint64 line : std::as_const(outcome.checkFailedLines))
+            lines.append(QString::number(line));
+        if (outcome.checkFailed > outcome.checkFailedLines.size())
+            lines.append(QStringLiteral("..."));
+        std::fprintf(stderr,
+                     "bankdb: %lld stored lines have a bank number whose check digit is wrong "
+                     "(or that is no 12-digit clearing number): lines %s\n",
+                     static_cast<long long>(outcome.checkFailed), qPrintable(lines.join(u", ")));
+    }
     if (!outcome.stopped())
         return 0;
     std::printf("stopped=%lld reason=%s\n", static_cast<long long>(outcome.stopLine),
