@@ -43,12 +43,6 @@ bool importRowPasses(const std::map<int, QString> &cells) {
     return cell(kCurrency) == BatchCode::Currency;
 }
 
-// The bank number of an instruction as its check sees it: the own bank's code of an in-bank
-// instruction is the deployment's, checked when the program is configured, and not again here.
-QString checkedBankNo(const QString &bankNo) {
-    return bankNo == OwnBankClearingCode() ? QString() : bankNo;
-}
-
 } // namespace
 
 CPLZZWJ::CPLZZWJ(QWidget *parent) : InstructionList(parent), ui_(std::make_unique<Ui::CPLZZWJ>()) {
@@ -197,7 +191,7 @@ void CPLZZWJ::makeUploadFile() {
             const int number = listNumberOf(RowAt(instruction, kSerseqNo));
             sheet.review.append({number > 0 ? number : int(i) + 1, RowAt(instruction, kPayAcctno),
                                  RowAt(instruction, kRevAcctno),
-                                 checkedBankNo(RowAt(instruction, kContractBankNo)),
+                                 BankNoToCheck(RowAt(instruction, kContractBankNo)),
                                  RowAt(instruction, kAmount)});
         }
         sheet.repeatWhat = u"付款账号、收款账号、金额相同"_s;
@@ -217,7 +211,7 @@ void CPLZZWJ::importUploadFile() {
     plan.reload = [this] { load(); };
     plan.numberFindings = [](const std::map<int, QString> &cells) {
         return CheckNumbers({cellOf(cells, kRevAcctno)},
-                            {checkedBankNo(cellOf(cells, kContractBankNo))});
+                            {BankNoToCheck(cellOf(cells, kContractBankNo))});
     };
     importUploadWorkbook(plan);
 }

@@ -176,10 +176,7 @@ void CPLZZWJMOD::confirm() {
         record.bankName = BatchCode::OwnBankName;
         record.urgent = BatchCode::Normal;
     }
-    // The own bank's code of an in-bank instruction was checked when the program was built.
-    if (!confirmNumbers(
-            CheckNumbers({record.revAcctno},
-                         {record.revType == BatchCode::OutOfBank ? record.bankNo : QString()})))
+    if (!confirmNumbers(CheckNumbers({record.revAcctno}, {BankNoToCheck(record.bankNo)})))
         return;
     done(QDialog::Accepted);
     SendBatchRecord(parentWidget(), kBatchRecordUpdate, &record);

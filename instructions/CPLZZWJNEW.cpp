@@ -199,10 +199,7 @@ void CPLZZWJNEW::confirm() {
     record.amount = FormatStoredAmount(value);
     record.purpose = purpose;
     record.remark = remark;
-    // The payee's account and, out of bank, its bank as picked; an in-bank instruction names the
-    // own bank, whose code was checked when the program was built.
-    if (!confirmNumbers(
-            CheckNumbers({record.revAcctno}, {outOfBank() ? record.bankNo : QString()})))
+    if (!confirmNumbers(CheckNumbers({record.revAcctno}, {BankNoToCheck(record.bankNo)})))
         return;
     // The list form has shown its own message when the store refused the instruction; the
     // dialog then keeps its content.
