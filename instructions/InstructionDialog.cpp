@@ -17,8 +17,7 @@ void InstructionDialog::finishSetup(int widthUnits, int heightUnits) {
 
 bool InstructionDialog::confirmNumbers(const QList<NumberFinding> &findings) {
     return findings.isEmpty() ||
-           ShowMessage(this, NumberQuestionText(findings),
-                       Caption::of(QString::fromUtf16(kNumberQuestionCaption)),
+           ShowMessage(this, NumberQuestionText(findings), Caption::of(kNumberQuestionCaption),
                        MessageButtons::YesNo) == MessageResult::Yes;
 }
 

@@ -211,8 +211,7 @@ bool MaintenanceForm::ask(const QString &text, const QString &caption) {
 }
 
 bool MaintenanceForm::confirmNumbers(const QList<NumberFinding> &findings) {
-    return findings.isEmpty() ||
-           ask(NumberQuestionText(findings), QString::fromUtf16(kNumberQuestionCaption));
+    return findings.isEmpty() || ask(NumberQuestionText(findings), kNumberQuestionCaption);
 }
 
 // --- Live account check -----------------------------------------------------------------------

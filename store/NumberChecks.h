@@ -49,7 +49,7 @@ QList<NumberFinding> CheckNumbers(const QStringList &accounts, const QStringList
 // wrong and the number ("卡号校验位不符:6222..."), then whether to store it anyway. Its caption
 // is kNumberQuestionCaption.
 QString NumberQuestionText(const QList<NumberFinding> &findings);
-inline constexpr char16_t kNumberQuestionCaption[] = u"号码校验";
+inline const QString kNumberQuestionCaption = QStringLiteral("号码校验");
 
 // One instruction of a list as the review before an upload file sees it.
 struct InstructionNumbers {
