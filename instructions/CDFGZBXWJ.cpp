@@ -113,10 +113,12 @@ void CDFGZBXWJ::makeUploadFile() {
         sheet.cutOff = 6;
         sheet.count = QString::number(instructions.size());
         sheet.total = SumColumn(instructions, 2);
+        // Each instruction is named in the review by its "序号" in the list.
+        const QHash<QString, int> numbers = listNumbersByKey();
         for (qsizetype i = 0; i < instructions.size(); ++i) {
             sheet.rows.append(QStringList{QString::number(i + 1)} + instructions[i]);
             // These instructions have no payer of their own: the same payee and amount repeat.
-            const int number = listNumberOf(RowAt(instructions[i], 4));
+            const int number = numbers.value(RowAt(instructions[i], 4));
             sheet.review.append({number > 0 ? number : int(i) + 1, QString(),
                                  RowAt(instructions[i], 1), QString(), RowAt(instructions[i], 2)});
         }

@@ -185,10 +185,12 @@ void CPLZZWJ::makeUploadFile() {
         sheet.cutOff = 0;
         sheet.count = QString::number(instructions.size());
         sheet.total = SumColumn(instructions, kAmount);
+        // Each instruction is named in the review by its "序号" in the list.
+        const QHash<QString, int> numbers = listNumbersByKey();
         for (qsizetype i = 0; i < instructions.size(); ++i) {
             const RowList &instruction = instructions[i];
             sheet.rows.append(instruction.mid(kPayAcctno));
-            const int number = listNumberOf(RowAt(instruction, kSerseqNo));
+            const int number = numbers.value(RowAt(instruction, kSerseqNo));
             sheet.review.append({number > 0 ? number : int(i) + 1, RowAt(instruction, kPayAcctno),
                                  RowAt(instruction, kRevAcctno),
                                  BankNoToCheck(RowAt(instruction, kContractBankNo)),

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTableWidget>
 
@@ -100,17 +101,23 @@ bool InstructionList::clearAll(const char *statement, TableKind kind) {
     return true;
 }
 
-int InstructionList::listNumberOf(const QString &key) const {
+QHash<QString, int> InstructionList::listNumbersByKey() const {
+    QHash<QString, int> numbers;
+    numbers.reserve(rows_.size());
     for (qsizetype i = 0; i < rows_.size(); ++i) {
-        if (RowAt(rows_[i], setup_.keyColumn) == key)
-            return int(i) + 1;
+        const QString key = RowAt(rows_[i], setup_.keyColumn);
+        if (!numbers.contains(key))
+            numbers.insert(key, int(i) + 1);
     }
-    return 0;
+    return numbers;
 }
 
 // The kept rows are what the list shows and what the store holds, so these are the figures an
-// upload file written now gets in A1 and B1.
+// upload file written now gets in A1 and B1. While an import stores its rows they are counted
+// once at its end, not after every row.
 void InstructionList::showTotals() {
+    if (totalsHeld_)
+        return;
     totalsLabel_->setText(
         u"共%1笔 合计%2元"_s.arg(rows_.size()).arg(SumColumn(rows_, setup_.amountColumn)));
 }
@@ -234,13 +241,22 @@ void InstructionList::importUploadWorkbook(const ImportPlan &plan) {
                                  [this] {
                                      rows_.clear();
                                      clearList();
-                                     showTotals();
                                  },
                                  plan.storeRow,
                                  plan.reload,
                                  plan.numberFindings};
     ImportCounts counts;
-    if (!ReplaceTableWithRows(this, wait, replacement, sheet, counts) || counts.stopped)
+    bool replaced = false;
+    {
+        // Whatever the outcome, the totals then show the rows kept.
+        totalsHeld_ = true;
+        const auto release = qScopeGuard([this] {
+            totalsHeld_ = false;
+            showTotals();
+        });
+        replaced = ReplaceTableWithRows(this, wait, replacement, sheet, counts);
+    }
+    if (!replaced || counts.stopped)
         return;
     tell(ImportSummaryText(plan.summary(counts.stored, int(counts.refused.size())), counts.refused,
                            counts.checkFailed),

@@ -23,6 +23,7 @@
 #include "TableImport.h"
 #include "Toolkit.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -97,8 +98,8 @@ protected:
     int selectedRow() const;
     // The texts of the remembered columns of the row selected last, in the order given.
     QString remembered(int index) const { return remembered_.value(index); }
-    // The "序号" of the list row of the instruction with this key, or 0 when none shows it.
-    int listNumberOf(const QString &key) const;
+    // The "序号" of the list row of each kept instruction, by its key (the first row of a key).
+    QHash<QString, int> listNumbersByKey() const;
 
     // --- Messages -----------------------------------------------------------------------------
 
@@ -164,6 +165,7 @@ private:
 
     QTableWidget *list_ = nullptr;
     QLabel *totalsLabel_ = nullptr;
+    bool totalsHeld_ = false; // an import is storing its rows
     QAbstractButton *newButton_ = nullptr;
     QAbstractButton *deleteButton_ = nullptr;
     QAbstractButton *modifyButton_ = nullptr;
