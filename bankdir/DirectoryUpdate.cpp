@@ -2,6 +2,7 @@
 
 #include "FieldRules.h"
 #include "LocalStore.h"
+#include "NumberChecks.h"
 #include "Statements.h"
 #include "TextConversion.h"
 
@@ -355,6 +356,8 @@ private:
         if (scope_ && scope_->commit(true)) {
             outcome_.added += pendingAdded_;
             outcome_.updated += pendingUpdated_;
+            for (const PendingLine &line : std::as_const(pending_))
+                noteStored(line);
             clearPending();
             return true;
         }
@@ -410,7 +413,18 @@ private:
             return Rewrite::Failed;
         outcome_.added += added;
         outcome_.updated += updated;
+        for (const PendingLine &line : lines)
+            noteStored(line);
         return Rewrite::Written;
+    }
+
+    // A line is on disk: counted when its bank number fails its check.
+    void noteStored(const PendingLine &line) {
+        if (!BankNumberFails(line.bank.bankNo))
+            return;
+        ++outcome_.checkFailed;
+        if (outcome_.checkFailedLines.size() < kRowNumbersShown)
+            outcome_.checkFailedLines.append(line.number);
     }
 
     void clearPending() {

@@ -26,6 +26,7 @@
 // beyond its limit, and a batch holds at most kDirectoryLinesPerCommit lines.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -63,6 +64,10 @@ enum class DirectoryStop {
 struct DirectoryUpdateOutcome {
     qint64 added = 0;   // banks added (lines stored as new banks)
     qint64 updated = 0; // banks updated (lines stored over an existing bank)
+    // Stored lines whose bank number is no valid clearing number (BankNumberFails of
+    // NumberChecks.h): they are stored all the same, and counted so that a damaged file shows.
+    qint64 checkFailed = 0;
+    QList<qint64> checkFailedLines; // the first kRowNumbersShown of them, by line number
     DirectoryStop stop = DirectoryStop::None;
     qint64 stopLine = 0; // the 1-based number of the line that stopped the update
 

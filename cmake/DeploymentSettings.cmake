@@ -1,9 +1,7 @@
 # Values that belong to the deployment. They are compiled into TolvaConfig.h.
 set(OWN_BANK_CLEARING_CODE "000000000000" CACHE STRING
     "The issuing bank's own 12-digit interbank clearing code")
-if(NOT OWN_BANK_CLEARING_CODE MATCHES "^[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]$")
-  message(FATAL_ERROR "OWN_BANK_CLEARING_CODE must be 12 decimal digits")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/ClearingCode.cmake)
 
 # The three values of the earlier password scrambler (16-bit start key, multiplier and addend of
 # its key update), decimal or 0x-prefixed hexadecimal. Give all three or none: without them,

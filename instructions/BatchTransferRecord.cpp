@@ -8,6 +8,10 @@ QString OwnBankClearingCode() {
     return QString::fromLatin1(TolvaConfig::OwnBankClearingCode);
 }
 
+QString BankNoToCheck(const QString &bankNo) {
+    return bankNo == OwnBankClearingCode() ? QString() : bankNo;
+}
+
 RowList BatchTransferRecord::row(const QString &serseqNo, const QString &flag2) const {
     return {
         serseqNo, payAcctno,           payAcctname, revAcctno, revAcctname,      bankName, bankNo,

@@ -23,6 +23,10 @@ inline const QString OwnBankName = QStringLiteral("TOLVA");
 
 // The issuing bank's own 12-digit interbank clearing code (a deployment setting).
 QString OwnBankClearingCode();
+// The bank number of an instruction as the number checks see it: the own bank's code (of every
+// in-bank instruction) is the deployment's, checked when the program is configured, and gives
+// the empty text (not checked); any other number is itself.
+QString BankNoToCheck(const QString &bankNo);
 
 // Positions of the fifteen columns of BatchTransferFile, in stored order: the kept rows of the
 // list form, the instruction read back by the edit dialog and the keys of the insert and update

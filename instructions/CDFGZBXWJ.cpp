@@ -27,7 +27,8 @@ CDFGZBXWJ::CDFGZBXWJ(QWidget *parent)
     : InstructionList(parent), ui_(std::make_unique<Ui::CDFGZBXWJ>()) {
     ui_->setupUi(this);
     const Qt::Alignment left = Qt::AlignLeft;
-    setUpList({{{50, Qt::AlignCenter}, {150, left}, {150, left}, {100, left}, {500, left}}, true});
+    setUpList(
+        {{{50, Qt::AlignCenter}, {150, left}, {150, left}, {100, left}, {500, left}}, true, 4, 2});
     load();
 }
 
@@ -122,8 +123,16 @@ void CDFGZBXWJ::makeUploadFile() {
         sheet.cutOff = 6;
         sheet.count = QString::number(instructions.size());
         sheet.total = SumColumn(instructions, 2);
-        for (qsizetype i = 0; i < instructions.size(); ++i)
+        // Each instruction is named in the review by its "序号" in the list.
+        const QHash<QString, int> numbers = listNumbersByKey();
+        for (qsizetype i = 0; i < instructions.size(); ++i) {
             sheet.rows.append(QStringList{QString::number(i + 1)} + instructions[i]);
+            // These instructions have no payer of their own: the same payee and amount repeat.
+            const int number = numbers.value(RowAt(instructions[i], 4));
+            sheet.review.append({number > 0 ? number : int(i) + 1, QString(),
+                                 RowAt(instructions[i], 1), QString(), RowAt(instructions[i], 2)});
+        }
+        sheet.repeatWhat = u"收款账号、金额相同"_s;
         return true;
     });
 }
@@ -143,6 +152,9 @@ void CDFGZBXWJ::importUploadFile() {
     // The summary counts the rows actually stored.
     plan.summary = [](int stored, int) { return u"添加成功%1行"_s.arg(stored); };
     plan.reload = [this] { load(); };
+    plan.numberFindings = [](const std::map<int, QString> &cells) {
+        return CheckNumbers({cellOf(cells, 3)});
+    };
     importUploadWorkbook(plan);
 }
 

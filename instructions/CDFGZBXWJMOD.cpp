@@ -83,14 +83,18 @@ QWidget *CDFGZBXWJMOD::messageOwner() {
 }
 
 void CDFGZBXWJMOD::confirm() {
-    // The dialog ends at once; what follows runs with the dialog gone, so a failed check drops
-    // the change and leaves the instruction as it was.
-    done(QDialog::Accepted);
+    // The dialog ends before a failed check is told, so a failed check drops the change and
+    // leaves the instruction as it was. Only a number that fails its check, once every other
+    // check has passed, is asked about with the dialog still open: No keeps it and its choices.
     QWidget *owner = messageOwner();
+    const auto drop = [this, owner](const QString &text, const Caption &caption) {
+        done(QDialog::Accepted);
+        ShowMessage(owner, text, caption);
+    };
 
     const double value = AmountValue(amount_->remembered());
     if (!IsAmountInRange(value, kDialogTolerance)) {
-        ShowMessage(owner, u"金额范围为:0.01~100000000"_s);
+        drop(u"金额范围为:0.01~100000000"_s, Caption::none());
         return;
     }
     const QString acctno = ui_->accountCombo->currentText();
@@ -98,18 +102,21 @@ void CDFGZBXWJMOD::confirm() {
     // An instruction whose payee is no longer among the payees has nothing selected here; it must
     // not be changed into an instruction without a payee.
     if (acctno.isEmpty() || acctname.isEmpty()) {
-        ShowMessage(owner, u"收款户名和收款账号不能为空"_s, Caption::empty());
+        drop(u"收款户名和收款账号不能为空"_s, Caption::empty());
         return;
     }
     const QString remark = ui_->remarkEdit->text().trimmed();
     if (remark.isEmpty()) {
-        ShowMessage(owner, u"备注不能为空"_s, Caption::empty());
+        drop(u"备注不能为空"_s, Caption::empty());
         return;
     }
     if (!HasNoSpecialChars(remark)) {
-        ShowMessage(owner, u"输入中包含特殊字符,请更改输入正确值"_s, Caption::empty());
+        drop(u"输入中包含特殊字符,请更改输入正确值"_s, Caption::empty());
         return;
     }
+    if (!confirmNumbers(CheckNumbers({acctno})))
+        return;
+    done(QDialog::Accepted);
     const PayrollRecord record{acctno, acctname, FormatStoredAmount(value), remark, key_};
     SendPayrollRecord(parentWidget(), kPayrollRecordChanged, &record);
 }

@@ -96,6 +96,9 @@ void CDFGZBXWJNEW::confirm() {
         return;
     }
 
+    if (!confirmNumbers(CheckNumbers({chosenAccount_})))
+        return;
+
     const PayrollRecord record{chosenAccount_, chosenName_, FormatStoredAmount(value), remark,
                                MakeSerialNo(KeyedTable::SalaryExpenseFile)};
     if (ExecWrite(Sql::SalaryExpenseFile::Insert, WriteOp::Add, TableKind::SalaryExpenseFile,

@@ -61,7 +61,9 @@ CPLZZWJ::CPLZZWJ(QWidget *parent) : InstructionList(parent), ui_(std::make_uniqu
                 {100, left},
                 {200, left},
                 {300, left}},
-               false});
+               false,
+               kSerseqNo,
+               kAmount});
     load();
 }
 
@@ -193,8 +195,18 @@ void CPLZZWJ::makeUploadFile() {
         sheet.cutOff = 0;
         sheet.count = QString::number(instructions.size());
         sheet.total = SumColumn(instructions, kAmount);
-        for (const RowList &instruction : instructions)
+        // Each instruction is named in the review by its "序号" in the list.
+        const QHash<QString, int> numbers = listNumbersByKey();
+        for (qsizetype i = 0; i < instructions.size(); ++i) {
+            const RowList &instruction = instructions[i];
             sheet.rows.append(instruction.mid(kPayAcctno));
+            const int number = numbers.value(RowAt(instruction, kSerseqNo));
+            sheet.review.append({number > 0 ? number : int(i) + 1, RowAt(instruction, kPayAcctno),
+                                 RowAt(instruction, kRevAcctno),
+                                 BankNoToCheck(RowAt(instruction, kContractBankNo)),
+                                 RowAt(instruction, kAmount)});
+        }
+        sheet.repeatWhat = u"付款账号、收款账号、金额相同"_s;
         return true;
     });
 }
@@ -209,6 +221,10 @@ void CPLZZWJ::importUploadFile() {
         return u"添加成功%1行,失败%2行"_s.arg(stored).arg(refused);
     };
     plan.reload = [this] { load(); };
+    plan.numberFindings = [](const std::map<int, QString> &cells) {
+        return CheckNumbers({cellOf(cells, kRevAcctno)},
+                            {BankNoToCheck(cellOf(cells, kContractBankNo))});
+    };
     importUploadWorkbook(plan);
 }
 

@@ -124,10 +124,14 @@ QWidget *CPLZZWJMOD::messageOwner() {
 }
 
 void CPLZZWJMOD::confirm() {
-    // The dialog ends at once; what follows runs with the dialog gone, so a failed check drops
-    // the change and leaves the instruction as it was.
-    done(QDialog::Accepted);
+    // The dialog ends before a failed check is told, so a failed check drops the change and
+    // leaves the instruction as it was. Only a number that fails its check, once every other
+    // check has passed, is asked about with the dialog still open: No keeps it and its choices.
     QWidget *owner = messageOwner();
+    const auto drop = [this, owner](const QString &text, const Caption &caption = Caption::none()) {
+        done(QDialog::Accepted);
+        ShowMessage(owner, text, caption);
+    };
 
     BatchTransferRecord record;
     record.position = position_;
@@ -146,34 +150,34 @@ void CPLZZWJMOD::confirm() {
     // without a receiving bank (one that was in-bank, until a bank is picked), must not become a
     // stored instruction that the bank refuses: the entry dialog's checks apply to a change too.
     if (record.revAcctno.isEmpty() || record.revAcctname.isEmpty()) {
-        ShowMessage(owner, u"收款信息不能为空"_s);
+        drop(u"收款信息不能为空"_s);
         return;
     }
     if (record.payAcctno.isEmpty() || record.payAcctname.isEmpty()) {
-        ShowMessage(owner, u"付款信息不能为空"_s);
+        drop(u"付款信息不能为空"_s);
         return;
     }
     if (record.revType == BatchCode::OutOfBank &&
         (record.bankNo.isEmpty() || record.bankName.isEmpty())) {
-        ShowMessage(owner, u"收款行为行外,联行信息不能为空"_s);
+        drop(u"收款行为行外,联行信息不能为空"_s);
         return;
     }
     if (record.remark.isEmpty()) {
-        ShowMessage(owner, u"备注不能为空"_s, Caption::empty());
+        drop(u"备注不能为空"_s, Caption::empty());
         return;
     }
     if (!HasNoSpecialChars(record.remark)) {
-        ShowMessage(owner, u"输入中包含特殊字符,请更改输入正确值"_s, Caption::empty());
+        drop(u"输入中包含特殊字符,请更改输入正确值"_s, Caption::empty());
         return;
     }
     record.purpose = ui_->purposeCombo->currentText();
     if (record.purpose.isEmpty()) {
-        ShowMessage(owner, u"用途信息不能为空"_s);
+        drop(u"用途信息不能为空"_s);
         return;
     }
     const double value = AmountValue(amount_->remembered()); // empty reads as 0, refused here
     if (!IsAmountInRange(value, kDialogTolerance)) {
-        ShowMessage(owner, u"金额范围为:0.01~100000000"_s);
+        drop(u"金额范围为:0.01~100000000"_s);
         return;
     }
     record.amount = FormatStoredAmount(value);
@@ -182,5 +186,8 @@ void CPLZZWJMOD::confirm() {
         record.bankName = BatchCode::OwnBankName;
         record.urgent = BatchCode::Normal;
     }
+    if (!confirmNumbers(CheckNumbers({record.revAcctno}, {BankNoToCheck(record.bankNo)})))
+        return;
+    done(QDialog::Accepted);
     SendBatchRecord(parentWidget(), kBatchRecordUpdate, &record);
 }

@@ -199,6 +199,8 @@ void CPLZZWJNEW::confirm() {
     record.amount = FormatStoredAmount(value);
     record.purpose = purpose;
     record.remark = remark;
+    if (!confirmNumbers(CheckNumbers({record.revAcctno}, {BankNoToCheck(record.bankNo)})))
+        return;
     // The list form has shown its own message when the store refused the instruction; the
     // dialog then keeps its content.
     if (SendBatchRecord(parentWidget(), kBatchRecordInsert, &record) == kBatchRecordStored)

@@ -27,6 +27,12 @@ RowSet InstructionDialog::readRows(const char *statement, TableKind kind,
     return rows;
 }
 
+bool InstructionDialog::confirmNumbers(const QList<NumberFinding> &findings) {
+    return findings.isEmpty() ||
+           ShowMessage(this, NumberQuestionText(findings), Caption::of(kNumberQuestionCaption),
+                       MessageButtons::YesNo) == MessageResult::Yes;
+}
+
 void InstructionDialog::keyPressEvent(QKeyEvent *event) {
     if (ConfirmOnEnter(this, event, [this] { confirm(); }))
         return;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "LocalStore.h"
+#include "NumberChecks.h"
 
 #include <QDialog>
 
@@ -25,6 +26,10 @@ protected:
     void finishSetup(int widthUnits, int heightUnits);
     // What the dialog's confirm button ("确定") does: its checks, messages and storing.
     virtual void confirm() = 0;
+    // When numbers fail their check, asks over this dialog whether to store them anyway
+    // (NumberQuestionText, caption "号码校验"); true for Yes, and when nothing failed. On No the
+    // dialog keeps what the clerk entered.
+    bool confirmNumbers(const QList<NumberFinding> &findings);
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "InstructionList.h"
 
+#include "FieldRules.h"
 #include "ImportMessages.h"
 #include "ShowWorkbookReadError.h"
 #include "SpreadsheetBridge.h"
@@ -10,6 +11,8 @@
 #include <QDate>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTableWidget>
 
@@ -34,14 +37,15 @@ void InstructionList::setUpList(const ListSetup &setup) {
     resize(units.x(621), units.y(391));
 
     list_ = findChild<QTableWidget *>(u"list"_s);
+    totalsLabel_ = findChild<QLabel *>(u"totalsLabel"_s);
     newButton_ = findChild<QAbstractButton *>(u"newButton"_s);
     deleteButton_ = findChild<QAbstractButton *>(u"deleteButton"_s);
     modifyButton_ = findChild<QAbstractButton *>(u"modifyButton"_s);
     deleteAllButton_ = findChild<QAbstractButton *>(u"deleteAllButton"_s);
     uploadButton_ = findChild<QAbstractButton *>(u"uploadButton"_s);
     importButton_ = findChild<QAbstractButton *>(u"importButton"_s);
-    Q_ASSERT(list_ && newButton_ && deleteButton_ && modifyButton_ && deleteAllButton_ &&
-             uploadButton_ && importButton_);
+    Q_ASSERT(list_ && totalsLabel_ && newButton_ && deleteButton_ && modifyButton_ &&
+             deleteAllButton_ && uploadButton_ && importButton_);
 
     const auto command = [this](QAbstractButton *button, void (InstructionList::*run)()) {
         connect(button, &QAbstractButton::clicked, this,
@@ -58,6 +62,7 @@ void InstructionList::setUpList(const ListSetup &setup) {
 
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             Guarded(this, [this] { selectionChanged(); }));
+    showTotals();
 }
 
 // --- Kept rows and list -----------------------------------------------------------------------
@@ -70,11 +75,13 @@ void InstructionList::load(const char *statement, TableKind kind) {
         ShowStoreReadFailed(this);
     for (const RowList &instruction : std::as_const(rows_))
         addListRow(instruction, true);
+    showTotals();
 }
 
 void InstructionList::appendInstruction(const RowList &instruction) {
     rows_.append(instruction);
     addListRow(instruction, false);
+    showTotals();
 }
 
 void InstructionList::replaceInstruction(int position, const RowList &instruction) {
@@ -86,6 +93,7 @@ void InstructionList::replaceInstruction(int position, const RowList &instructio
         if (QTableWidgetItem *item = list_->item(position, c))
             item->setText(cells.value(c - 1));
     }
+    showTotals();
 }
 
 bool InstructionList::clearAll(const char *statement, TableKind kind) {
@@ -95,7 +103,29 @@ bool InstructionList::clearAll(const char *statement, TableKind kind) {
     }
     rows_.clear();
     clearList();
+    showTotals();
     return true;
+}
+
+QHash<QString, int> InstructionList::listNumbersByKey() const {
+    QHash<QString, int> numbers;
+    numbers.reserve(rows_.size());
+    for (qsizetype i = 0; i < rows_.size(); ++i) {
+        const QString key = RowAt(rows_[i], setup_.keyColumn);
+        if (!numbers.contains(key))
+            numbers.insert(key, int(i) + 1);
+    }
+    return numbers;
+}
+
+// The kept rows are what the list shows and what the store holds, so these are the figures an
+// upload file written now gets in A1 and B1. While an import stores its rows they are counted
+// once at its end, not after every row.
+void InstructionList::showTotals() {
+    if (totalsHeld_)
+        return;
+    totalsLabel_->setText(
+        u"共%1笔 合计%2元"_s.arg(rows_.size()).arg(SumColumn(rows_, setup_.amountColumn)));
 }
 
 int InstructionList::selectedRow() const {
@@ -173,6 +203,11 @@ void InstructionList::writeUploadFile(const QString &fileNamePrefix,
     UploadSheet sheet;
     if (!make(sheet))
         return;
+    const InstructionReview review = ReviewInstructions(sheet.review);
+    if (!review.isEmpty() &&
+        ShowMessage(this, InstructionReviewText(review, sheet.repeatWhat),
+                    Caption::of(u"生成上传文件"_s), MessageButtons::YesNo) != MessageResult::Yes)
+        return;
     std::map<int, RowList> rows;
     for (qsizetype i = 0; i < sheet.rows.size(); ++i)
         rows.emplace(static_cast<int>(i), sheet.rows[i]);
@@ -216,11 +251,23 @@ void InstructionList::importUploadWorkbook(const ImportPlan &plan) {
                                      clearList();
                                  },
                                  plan.storeRow,
-                                 plan.reload};
+                                 plan.reload,
+                                 plan.numberFindings};
     ImportCounts counts;
-    if (!ReplaceTableWithRows(this, wait, replacement, sheet, counts) || counts.stopped)
+    bool replaced = false;
+    {
+        // Whatever the outcome, the totals then show the rows kept.
+        totalsHeld_ = true;
+        const auto release = qScopeGuard([this] {
+            totalsHeld_ = false;
+            showTotals();
+        });
+        replaced = ReplaceTableWithRows(this, wait, replacement, sheet, counts);
+    }
+    if (!replaced || counts.stopped)
         return;
-    tell(ImportSummaryText(plan.summary(counts.stored, int(counts.refused.size())), counts.refused),
+    tell(ImportSummaryText(plan.summary(counts.stored, int(counts.refused.size())), counts.refused,
+                           counts.checkFailed),
          Caption::of(u"数据导入"_s));
 }
 

@@ -17,11 +17,13 @@
 #pragma once
 
 #include "LocalStore.h"
+#include "NumberChecks.h"
 #include "SpreadsheetBridge.h"
 #include "StoreTypes.h"
 #include "TableImport.h"
 #include "Toolkit.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,6 +32,7 @@
 #include <map>
 
 class QAbstractButton;
+class QLabel;
 class QTableWidget;
 
 class InstructionList : public QWidget {
@@ -52,12 +55,17 @@ protected:
         // Whether "全部删除" is disabled while no row is selected (it is enabled when the form
         // opens either way).
         bool deleteAllNeedsSelection = false;
+        // Positions of the key and of the amount in a kept row.
+        int keyColumn = 0;
+        int amountColumn = 0;
     };
     // Called once the layout is built: sizes the form, finds the list and the buttons by their
     // object names, gives the list its styles (whole-row single selection always shown, movable
     // headers, grid lines, white background, the last column filling the rest of the list) and
     // the widths and alignments of its columns (the headers come from the layout), connects the
-    // six buttons to their commands inside the action guard, and follows the selection.
+    // six buttons to their commands inside the action guard, and follows the selection. The
+    // label "totalsLabel" below the list shows the count and the exact total of the kept rows
+    // ("共3笔 合计3.60元", the figures of A1 and B1 of the upload file) after every change.
     void setUpList(const ListSetup &setup);
 
     // The six commands.
@@ -89,6 +97,8 @@ protected:
     int selectedRow() const;
     // The text that a column of the selected list row shows now (empty when no row is selected).
     QString selectedText(int column) const;
+    // The "序号" of the list row of each kept instruction, by its key (the first row of a key).
+    QHash<QString, int> listNumbersByKey() const;
 
     // --- Messages -----------------------------------------------------------------------------
 
@@ -107,10 +117,17 @@ protected:
         int cutOff = 0;       // texts from this position (counted from 1) on are not written
         QString count, total; // A1 and B1
         RowSet rows;          // written from row 2, in order
+        QList<InstructionNumbers> review; // the instructions as the review sees them
+        QString repeatWhat;               // what repeated instructions have in common
     };
     // Asks for the file (default name: prefix, local date as yyyyMMdd, ".xls"); then `make`
     // fills the sheet, or returns false when nothing is to be written (it has told why). Writes
     // the workbook and tells the outcome with the number of instructions.
+    //
+    // Before it writes, what the form finds wrong with the instructions (`review`, when given)
+    // is asked about once, caption "生成上传文件": repeated instructions (`repeatWhat` names
+    // what they share) and numbers that fail their check, by "序号". On No nothing is written;
+    // with nothing found there is no question.
     void writeUploadFile(const QString &fileNamePrefix,
                          const std::function<bool(UploadSheet &)> &make);
 
@@ -127,6 +144,9 @@ protected:
         std::function<QString(int stored, int refused)> summary;
         // Kept rows and list from a fresh read of the store.
         std::function<void()> reload;
+        // The numbers of a stored row that fail their check; the summary names such rows by
+        // their sheet row numbers. May be empty.
+        std::function<QList<NumberFinding>(const std::map<int, QString> &)> numberFindings;
     };
     // "上传文件导入": asks for the workbook and whether to replace every instruction, and reads
     // the workbook (a read that fails, or a sheet that is not accepted, is told and changes
@@ -134,16 +154,20 @@ protected:
     // first row read (the count and the total) and hands every further row, in sheet order, to
     // storeRow; the transaction is committed at the end, also after a Stop. A table that cannot
     // be emptied, or rows that cannot be committed, are told and leave the table as it was.
-    // Ends, unless a row stopped the import, with the summary (caption "数据导入") and the
-    // sheet row numbers of the refused rows. Runs under the wait cursor.
+    // Ends, unless a row stopped the import, with the summary (caption "数据导入"), the sheet
+    // row numbers of the refused rows and those of the stored rows whose numbers fail their
+    // check. Runs under the wait cursor.
     void importUploadWorkbook(const ImportPlan &plan);
 
 private:
     void selectionChanged();
     void addListRow(const RowList &instruction, bool fromStore);
     void clearList();
+    void showTotals();
 
     QTableWidget *list_ = nullptr;
+    QLabel *totalsLabel_ = nullptr;
+    bool totalsHeld_ = false; // an import is storing its rows
     QAbstractButton *newButton_ = nullptr;
     QAbstractButton *deleteButton_ = nullptr;
     QAbstractButton *modifyButton_ = nullptr;

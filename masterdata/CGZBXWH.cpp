@@ -79,6 +79,10 @@ void CGZBXWH::add() {
         tell(kAccountExists);
         return;
     }
+    // A number that fails its check is stored only when the clerk says so; otherwise the input
+    // stays for correction.
+    if (!confirmNumbers(CheckNumbers({account})))
+        return;
     if (!insert(account, name)) {
         tell(kAddFailed);
         return;
@@ -149,6 +153,8 @@ void CGZBXWH::modify() {
     const QString key = RowAt(recordOfRow(row), kKey);
     if (!ask(kConfirmUpdate, kUpdateCaption))
         return;
+    if (!confirmNumbers(CheckNumbers({account})))
+        return;
     if (ExecWrite(Sql::SalaryExpenseMaintenance::Update, WriteOp::Modify,
                   TableKind::SalaryExpenseMaintenance, {{0, account}, {1, name}, {2, key}}) != 0) {
         tell(kModifyFailed);
@@ -168,7 +174,8 @@ void CGZBXWH::reset() {
 
 void CGZBXWH::importExcel() {
     importWorkbook({Sql::SalaryExpenseMaintenance::DeleteAll, TableKind::PayAccountMaintain, 2,
-                    [this] { reload(); }},
+                    [this] { reload(); },
+                    [](const SheetRow &row) { return CheckNumbers({cellOf(row, 1)}); }},
                    [this](const SheetRow &row) {
                        return ValidateImportRow(row) && insert(cellOf(row, 1), cellOf(row, 2));
                    });

@@ -139,6 +139,10 @@ void CSKZHWH::add() {
         tell(kSpecialChars);
         return;
     }
+    // A number that fails its check is stored only when the clerk says so; otherwise the input
+    // stays for correction.
+    if (!confirmNumbers(CheckNumbers({account}, {bankNo_})))
+        return;
     // The bank the field shows; for an in-bank payee normally none, since Reset and a type
     // change empty the field.
     if (insert(account, name, typeText_, bankNo_, bankName_))
@@ -222,6 +226,8 @@ void CSKZHWH::modify() {
         tell(kSpecialChars);
         return;
     }
+    if (!confirmNumbers(CheckNumbers({account}, {bankNo_})))
+        return;
     if (ExecWrite(
             Sql::ReceiptAccountMaintain::Update, WriteOp::Modify, TableKind::ReceiptAccountMaintain,
             {{0, account}, {1, name}, {2, bankNo_}, {3, bankName_}, {4, selectedKey_}}) == 0) {
@@ -246,13 +252,15 @@ void CSKZHWH::reset() {
 
 void CSKZHWH::importExcel() {
     // Columns: A account number, B name, C type, D bank number, E bank name; taken as read.
-    importWorkbook({Sql::ReceiptAccountMaintain::DeleteAll, TableKind::ReceiptAccountMaintain, 5,
-                    [this] { reload(); }},
-                   [this](const SheetRow &row) {
-                       return ValidatePayeeImportRow(row) &&
-                              insert(cellOf(row, 1), cellOf(row, 2), cellOf(row, 3), cellOf(row, 4),
-                                     cellOf(row, 5));
-                   });
+    importWorkbook(
+        {Sql::ReceiptAccountMaintain::DeleteAll, TableKind::ReceiptAccountMaintain, 5,
+         [this] { reload(); },
+         [](const SheetRow &row) { return CheckNumbers({cellOf(row, 1)}, {cellOf(row, 4)}); }},
+        [this](const SheetRow &row) {
+            return ValidatePayeeImportRow(row) &&
+                   insert(cellOf(row, 1), cellOf(row, 2), cellOf(row, 3), cellOf(row, 4),
+                          cellOf(row, 5));
+        });
 }
 
 void CSKZHWH::exportExcel() {

@@ -214,6 +214,10 @@ bool MaintenanceForm::ask(const QString &text, const QString &caption) {
            MessageResult::Yes;
 }
 
+bool MaintenanceForm::confirmNumbers(const QList<NumberFinding> &findings) {
+    return findings.isEmpty() || ask(NumberQuestionText(findings), kNumberQuestionCaption);
+}
+
 // --- Live account check -----------------------------------------------------------------------
 
 void MaintenanceForm::watchAccountField(QLineEdit *field, AccountChars allowed,
@@ -281,12 +285,13 @@ void MaintenanceForm::importWorkbook(const ImportPlan &plan,
                                      return storeRow(cells) ? ImportRowOutcome::Stored
                                                             : ImportRowOutcome::Refused;
                                  },
-                                 plan.reload};
+                                 plan.reload,
+                                 plan.numberFindings};
     ImportCounts counts;
     if (!ReplaceTableWithRows(this, wait, replacement, rows, counts))
         return;
     tell(ImportSummaryText(u"表格为%1行,添加成功%2行"_s.arg(usedRowCount).arg(counts.stored),
-                           counts.refused),
+                           counts.refused, counts.checkFailed),
          Caption::of(kImportCaption));
 }
 

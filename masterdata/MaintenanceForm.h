@@ -17,6 +17,7 @@
 
 #include "ImportRules.h"
 #include "LocalStore.h"
+#include "NumberChecks.h"
 #include "StoreTypes.h"
 #include "Toolkit.h"
 
@@ -109,6 +110,9 @@ protected:
     void tell(const QString &text, const Caption &caption = Caption::empty());
     // A Yes/No question with a caption of its own; true for Yes.
     bool ask(const QString &text, const QString &caption);
+    // When numbers fail their check, asks whether to store them anyway (NumberQuestionText,
+    // caption "号码校验"); true for Yes, and when nothing failed.
+    bool confirmNumbers(const QList<NumberFinding> &findings);
 
     // --- Live account check -------------------------------------------------------------------
 
@@ -127,6 +131,9 @@ protected:
         TableKind clearKind;
         int columnCount;              // columns read from the sheet
         std::function<void()> reload; // records and list from a fresh read of the store
+        // The numbers of a stored row that fail their check (the summary names such rows); may
+        // be empty.
+        std::function<QList<NumberFinding>(const SheetRow &)> numberFindings = {};
     };
     // Asks for a workbook, confirms that the table will be replaced and reads the workbook (a
     // read that fails is shown and changes nothing). Then, in one store transaction, empties the
@@ -134,7 +141,8 @@ protected:
     // checks it and stores it and says whether it was stored; the transaction is committed at
     // the end. A table that cannot be emptied, or rows that cannot be committed, are told and
     // leave the table as it was. Ends with the summary: the sheet's used row count and the number
-    // of rows stored, and the sheet row numbers of the refused rows. Runs under the wait cursor.
+    // of rows stored, the sheet row numbers of the refused rows and those of the stored rows
+    // whose numbers fail their check. Runs under the wait cursor.
     void importWorkbook(const ImportPlan &plan,
                         const std::function<bool(const SheetRow &)> &storeRow);
     // After the table was emptied by an import: records and list emptied, next number 1.

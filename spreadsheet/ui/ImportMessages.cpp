@@ -1,5 +1,6 @@
 #include "ImportMessages.h"
 
+#include "NumberChecks.h"
 #include "StoreMessages.h"
 #include "Toolkit.h"
 
@@ -7,16 +8,16 @@
 
 using namespace Qt::StringLiterals;
 
-QString ImportSummaryText(const QString &summary, const QList<int> &refusedRows) {
-    if (refusedRows.isEmpty())
-        return summary;
-    QStringList numbers;
-    for (const int row :
-         refusedRows.first(std::min<qsizetype>(refusedRows.size(), kRefusedRowsShown)))
-        numbers.append(QString::number(row));
-    if (refusedRows.size() > kRefusedRowsShown)
-        numbers.append(u"…"_s);
-    return summary + u"\n失败行号:"_s + numbers.join(u',');
+QString ImportSummaryText(const QString &summary, const QList<int> &refusedRows,
+                          const CheckFailedRows &checkFailed) {
+    QString text = summary;
+    if (!refusedRows.isEmpty())
+        text += u'\n' + RowNumbersLine(u"失败行号"_s, refusedRows);
+    if (!checkFailed.card.isEmpty())
+        text += u'\n' + RowNumbersLine(u"卡号校验位不符行号"_s, checkFailed.card);
+    if (!checkFailed.clearing.isEmpty())
+        text += u'\n' + RowNumbersLine(u"联行号校验位不符行号"_s, checkFailed.clearing);
+    return text;
 }
 
 namespace {

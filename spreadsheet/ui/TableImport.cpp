@@ -3,6 +3,22 @@
 #include "ImportMessages.h"
 #include "Toolkit.h"
 
+namespace {
+
+// A row is named once for each kind of number of its that fails.
+void noteCheckFailed(int sheetRow, const QList<NumberFinding> &findings, CheckFailedRows &rows) {
+    const auto has = [&](NumberFault fault) {
+        return std::any_of(findings.cbegin(), findings.cend(),
+                           [&](const NumberFinding &finding) { return finding.fault == fault; });
+    };
+    if (has(NumberFault::CardCheckDigit))
+        rows.card.append(sheetRow);
+    if (has(NumberFault::ClearingCheckDigit))
+        rows.clearing.append(sheetRow);
+}
+
+} // namespace
+
 bool ReplaceTableWithRows(QWidget *owner, WaitCursor &wait, const TableReplacement &replacement,
                           const SheetRows &rows, ImportCounts &counts) {
     counts = ImportCounts();
@@ -23,6 +39,9 @@ bool ReplaceTableWithRows(QWidget *owner, WaitCursor &wait, const TableReplaceme
                 switch (replacement.storeRow(it->second)) {
                 case ImportRowOutcome::Stored:
                     ++counts.stored;
+                    if (replacement.numberFindings)
+                        noteCheckFailed(it->first, replacement.numberFindings(it->second),
+                                        counts.checkFailed);
                     break;
                 case ImportRowOutcome::Refused:
                     counts.refused.append(it->first);

@@ -2,7 +2,9 @@
 // a table in one store transaction, and what could not be done is told.
 #pragma once
 
+#include "ImportMessages.h"
 #include "LocalStore.h"
+#include "NumberChecks.h"
 #include "SpreadsheetBridge.h"
 
 #include <QList>
@@ -30,12 +32,15 @@ struct TableReplacement {
     std::function<ImportRowOutcome(const std::map<int, QString> &)> storeRow;
     // Kept rows and list from a fresh read of the store.
     std::function<void()> reload;
+    // The numbers of a stored row that fail their check; may be empty (nothing checked).
+    std::function<QList<NumberFinding>(const std::map<int, QString> &)> numberFindings = {};
 };
 
 struct ImportCounts {
     int stored = 0;
     QList<int> refused; // sheet row numbers, in sheet order
     bool stopped = false;
+    CheckFailedRows checkFailed; // sheet row numbers of stored rows, in sheet order
 };
 
 // Empties the table and hands the rows, in sheet order, to storeRow, all in one store

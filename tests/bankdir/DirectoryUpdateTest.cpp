@@ -4,6 +4,7 @@
 #include "DirectoryUpdate.h"
 #include "LocalStore.h"
 #include "MainFrame.h"
+#include "NumberChecks.h"
 #include "QtPrinters.h"
 #include "ReadOnlyFolder.h"
 #include "ScriptedToolkit.h"
@@ -393,6 +394,19 @@ DirectoryUpdateOutcome updateInBatches(const TempStore &store, int lines,
     return UpdateDirectory(file, options);
 }
 
+// The lines of bankLines() among `lines` whose bank number fails its check are exactly those
+// the outcome counts: the stored ones, each once, whatever was written again.
+void expectCheckFailedOf(const QList<int> &lines, const DirectoryUpdateOutcome &outcome) {
+    QList<qint64> failing;
+    for (const int line : lines) {
+        if (BankNumberFails(QString::number(990000000000LL + line)))
+            failing.append(line);
+    }
+    EXPECT_GT(failing.size(), 20);
+    EXPECT_EQ(outcome.checkFailed, failing.size());
+    EXPECT_EQ(outcome.checkFailedLines, failing.first(20));
+}
+
 TEST_F(DirectoryUpdateTest, LockTakenDuringTheUpdateKeepsTheCommittedBatches) {
     // Another program starts reading the directory while the update runs: from then on the
     // update cannot commit.
@@ -419,6 +433,7 @@ TEST_F(DirectoryUpdateTest, LockTakenDuringTheUpdateKeepsTheCommittedBatches) {
     EXPECT_EQ(storedTestBanks(), expected);
     EXPECT_EQ(outcome.added, expected.size());
     EXPECT_EQ(outcome.updated, 0);
+    expectCheckFailedOf(expected, outcome);
 }
 
 TEST_F(DirectoryUpdateTest, WriteRefusedInTheMiddleOfABatchKeepsTheBatchBeforeIt) {
@@ -441,6 +456,7 @@ TEST_F(DirectoryUpdateTest, WriteRefusedInTheMiddleOfABatchKeepsTheBatchBeforeIt
         expected.append(i);
     EXPECT_EQ(storedTestBanks(), expected);
     EXPECT_EQ(outcome.added, expected.size());
+    expectCheckFailedOf(expected, outcome);
 }
 
 } // namespace

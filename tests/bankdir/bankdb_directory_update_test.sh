@@ -29,25 +29,45 @@ run() { out=$("$tool" directory-update "$db" "$1" 2>"$dir/err"); rc=$?; }
 # A known bank is updated, two are added; CR LF, blank lines, spaces at the ends, four and seven
 # fields, a comma inside a name, a last line without line end; the counts are printed.
 fresh
-gbk '102100000021,105,1100,云杉银行新华支行,S1\r\n\n  990000000001,102,1000,甲银行,A  \r\n   \n990000000002,1,2,B,S,X,Y\n990000000003,1,2,甲,乙银行,S\n\t990000000004,1,2,D' >"$dir/d.txt"
+gbk '102100000021,105,1100,云杉银行新华支行,S1\r\n\n  990000000013,102,1000,甲银行,A  \r\n   \n990000000021,1,2,B,S,X,Y\n990000000030,1,2,甲,乙银行,S\n\t990000000048,1,2,D' >"$dir/d.txt"
 run "$dir/d.txt"
 [ "$rc" = 0 ] || fail "update: exit $rc"
-[ "$out" = "added=4 updated=1" ] || fail "update: printed '$out'"
+# The tab leaves "\t990000000048" in field 1: no clearing number, counted and stored all the same.
+[ "$out" = "added=4 updated=1 check-failed=1" ] || fail "update: printed '$out'"
+grep -q "lines 7$" "$dir/err" || fail "update: $(cat "$dir/err")"
 [ "$(known)" = "102100000021|105|1100|云杉银行新华支行|S1" ] || fail "update: $(known)"
-expected="990000000001|102|1000|甲银行|A
-990000000002|1|2|B|S
-990000000003|1|2|甲|乙银行
-	990000000004|1|2|D|"
+expected="990000000013|102|1000|甲银行|A
+990000000021|1|2|B|S
+990000000030|1|2|甲|乙银行
+	990000000048|1|2|D|"
 [ "$(banks)" = "$expected" ] || fail "update: stored $(banks)"
 # The reference tables stay as delivered.
 [ "$(sqlite3 "$db" 'select count(*) from BankType; select count(*) from ProvinceInfo; select count(*) from CityInfo;' | tr '\n' ' ')" = "92 31 2175 " ] || fail "reference tables"
 
 # The UTF-8 mark: the file is UTF-8, the mark is not part of the number.
 fresh
-printf '\xEF\xBB\xBF990000000001,1,2,甲银行,\n' >"$dir/u.txt"
+printf '\xEF\xBB\xBF990000000013,1,2,甲银行,\n' >"$dir/u.txt"
 run "$dir/u.txt"
 [ "$rc" = 0 ] && [ "$out" = "added=1 updated=0" ] || fail "utf-8: exit $rc, '$out'"
-[ "$(banks)" = "990000000001|1|2|甲银行|" ] || fail "utf-8: stored $(banks)"
+[ "$(banks)" = "990000000013|1|2|甲银行|" ] || fail "utf-8: stored $(banks)"
+
+# Bank numbers whose check digit is wrong are stored and counted, the first twenty line numbers
+# named (of 990000000110 to 990000000134 only those of lines 1 and 19 are right); a good file
+# says nothing of them.
+fresh
+{
+  for i in $(seq 10 34); do printf '9900000001%s,1,2,B%s,\n' "$i" "$i"; done
+  printf '102100099996,1,2,G,\n'
+} >"$dir/c.txt"
+run "$dir/c.txt"
+[ "$rc" = 0 ] && [ "$out" = "added=26 updated=0 check-failed=23" ] || fail "check digits: exit $rc, '$out'"
+[ "$(banks | wc -l)" = 26 ] || fail "check digits: stored $(banks | wc -l)"
+grep -q "23 stored lines have a bank number whose check digit is wrong.*: lines 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22, \.\.\.$" "$dir/err" ||
+  fail "check digits: $(cat "$dir/err")"
+fresh
+printf '990000000013,1,2,A,\n102100099996,1,2,G,\n' >"$dir/g.txt"
+run "$dir/g.txt"
+[ "$rc" = 0 ] && [ "$out" = "added=2 updated=0" ] && [ ! -s "$dir/err" ] || fail "good file: exit $rc, '$out'"
 
 # Empty file, blank lines only: nothing changes.
 fresh
@@ -60,8 +80,8 @@ done
 [ -z "$(banks )" ] || fail "empty files stored something"
 
 # A line that stops the update: its number is printed, the lines before it are stored.
-long2047=$(printf '990000000002,1,2,%02030d' 0)
-long2048=$(printf '990000000003,1,2,%02031d' 0)
+long2047=$(printf '990000000021,1,2,%02030d' 0)
+long2048=$(printf '990000000030,1,2,%02031d' 0)
 check_stop() { # name file line reason stored-numbers
   fresh
   run "$2"
@@ -71,16 +91,16 @@ stopped=$3 reason=$4" ] || fail "$1: printed '$out'"
   grep -q "line $3:.*the lines before it are stored" "$dir/err" || fail "$1: message $(cat "$dir/err")"
   [ "$(banks  | cut -d'|' -f1 | tr '\n' ' ')" = "$5" ] || fail "$1: stored $(banks)"
 }
-printf '990000000001,1,2,A,\n%s\r\n%s\n990000000004,1,2,D,\n' "$long2047" "$long2048" >"$dir/l.txt"
-check_stop "2048 bytes" "$dir/l.txt" 3 line-too-long "990000000001 990000000002 "
-printf '990000000001,1,2,A,\n\n990000000002,1,2,\x81\x20B,\n990000000003,1,2,C,\n' >"$dir/i.txt"
-check_stop "invalid GBK" "$dir/i.txt" 3 invalid-bytes "990000000001 "
-printf '\xEF\xBB\xBF990000000001,1,2,A,\n990000000002,1,2,\xC0\xAF,\n' >"$dir/iu.txt"
-check_stop "invalid UTF-8" "$dir/iu.txt" 2 invalid-bytes "990000000001 "
+printf '990000000013,1,2,A,\n%s\r\n%s\n990000000048,1,2,D,\n' "$long2047" "$long2048" >"$dir/l.txt"
+check_stop "2048 bytes" "$dir/l.txt" 3 line-too-long "990000000013 990000000021 "
+printf '990000000013,1,2,A,\n\n990000000021,1,2,\x81\x20B,\n990000000030,1,2,C,\n' >"$dir/i.txt"
+check_stop "invalid GBK" "$dir/i.txt" 3 invalid-bytes "990000000013 "
+printf '\xEF\xBB\xBF990000000013,1,2,A,\n990000000021,1,2,\xC0\xAF,\n' >"$dir/iu.txt"
+check_stop "invalid UTF-8" "$dir/iu.txt" 2 invalid-bytes "990000000013 "
 
 # Locked by another program for the whole update: nothing is written, line 1 stops it.
 fresh
-printf '990000000001,1,2,A,\n990000000002,1,2,B,\n' >"$dir/k.txt"
+printf '990000000013,1,2,A,\n990000000021,1,2,B,\n' >"$dir/k.txt"
 mkfifo "$dir/fifo"
 sqlite3 "$db" <"$dir/fifo" >/dev/null 2>&1 &
 lockpid=$!

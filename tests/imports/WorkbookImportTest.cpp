@@ -22,8 +22,22 @@ namespace {
 
 const QString kStoredName = u"拒绝"_s; // a row with this name is refused by the store's trigger
 
+// A card number of 18 digits that passes the Luhn check.
 QString account(int i) {
-    return u"6222000011%1"_s.arg(i, 8, 10, QChar(u'0'));
+    const QString digits = u"6222000011%1"_s.arg(i, 7, 10, QChar(u'0'));
+    int sum = 0;
+    for (qsizetype k = 0; k < digits.size(); ++k) {
+        int d = digits[digits.size() - 1 - k].digitValue();
+        if (k % 2 == 0)
+            d = d * 2 > 9 ? d * 2 - 9 : d * 2;
+        sum += d;
+    }
+    return digits + QString::number((10 - sum % 10) % 10);
+}
+
+// The same number with a wrong last digit.
+QString wrongCheckDigit(const QString &number) {
+    return number.chopped(1) + QString::number((number.back().digitValue() + 1) % 10);
 }
 
 struct FormCase {
@@ -39,6 +53,8 @@ struct FormCase {
     QString storeRefusal;
     QString refusalCaption;
     std::function<QString(int rows, int stored, int refused)> summary;
+    bool checksAccount; // the account at checkedIndex is a payee's, checked as a card number
+    int bankIndex;      // the position of a bank number that is checked, or -1
 };
 
 void PrintTo(const FormCase &c, std::ostream *os) {
@@ -56,7 +72,7 @@ const FormCase kForms[] = {
          return RowList{account(i), u"名%1"_s.arg(i)};
      },
      1, 0, 0, u"添加错误,账号:%1"_s, QString(),
-     [](int rows, int stored, int) { return kMasterSummary.arg(rows).arg(stored); }},
+     [](int rows, int stored, int) { return kMasterSummary.arg(rows).arg(stored); }, false, -1},
     {"CSKZHWH", u"ReceiptAccountMaintain"_s,
      u"insert into ReceiptAccountMaintain values('622200000000000901','旧甲',1,'','','k1'),"
      "('622200000000000902','旧乙',1,'','','k2');"_s,
@@ -65,7 +81,7 @@ const FormCase kForms[] = {
          return RowList{account(i), u"名%1"_s.arg(i), u"1"_s, QString(), QString()};
      },
      1, 0, 0, u"添加错误,账号:%1"_s, QString(),
-     [](int rows, int stored, int) { return kMasterSummary.arg(rows).arg(stored); }},
+     [](int rows, int stored, int) { return kMasterSummary.arg(rows).arg(stored); }, true, 3},
     {"CGZBXWH", u"SalaryExpenseMaintenance"_s,
      u"insert into SalaryExpenseMaintenance values('622200000000000901','旧甲','k1'),"
      "('622200000000000902','旧乙','k2');"_s,
@@ -74,7 +90,7 @@ const FormCase kForms[] = {
          return RowList{account(i), u"名%1"_s.arg(i)};
      },
      1, 0, 0, u"添加错误,账号:%1"_s, u"导入"_s,
-     [](int rows, int stored, int) { return kMasterSummary.arg(rows).arg(stored); }},
+     [](int rows, int stored, int) { return kMasterSummary.arg(rows).arg(stored); }, true, -1},
     {"CDFGZBXWJ", u"SalaryExpenseFile"_s,
      u"insert into SalaryExpenseFile values('622200000000000901','旧甲','1.00','旧','k1'),"
      "('622200000000000902','旧乙','2.00','旧','k2');"_s,
@@ -83,12 +99,12 @@ const FormCase kForms[] = {
          return RowList{QString::number(i), u"名%1"_s.arg(i), account(i), u"1.00"_s, u"工资"_s};
      },
      1, 2, 2, u"账号%1导入失败！"_s, u"失败提示"_s,
-     [](int, int stored, int) { return u"添加成功%1行"_s.arg(stored); }},
+     [](int, int stored, int) { return u"添加成功%1行"_s.arg(stored); }, true, -1},
     {"CPLZZWJ", u"BatchTransferFile"_s,
      u"insert into BatchTransferFile values('k1','622200009999888877','付款单位',"
-     "'622200000000000901','旧甲','云杉银行上海分行','102100000001','0','CNY','1.00','0','0','1',"
+     "'622200000000000901','旧甲','云杉银行上海分行','102100000021','0','CNY','1.00','0','0','1',"
      "'货款','旧'),('k2','622200009999888877','付款单位','622200000000000902','旧乙',"
-     "'云杉银行上海分行','102100000001','0','CNY','2.00','0','0','1','货款','旧');"_s,
+     "'云杉银行上海分行','102100000021','0','CNY','2.00','0','0','1','货款','旧');"_s,
      u"REV_ACCTNAME"_s, true,
      [](int i) {
          return RowList{u"622200009999888877"_s,
@@ -96,7 +112,7 @@ const FormCase kForms[] = {
                         account(i),
                         u"名%1"_s.arg(i),
                         u"云杉银行上海分行"_s,
-                        u"102100000001"_s,
+                        u"102100000021"_s,
                         u"0"_s,
                         u"CNY"_s,
                         u"1.00"_s,
@@ -109,7 +125,8 @@ const FormCase kForms[] = {
      3, 2, 0, u"账号%1添加失败！"_s, u"失败提示"_s,
      [](int, int stored, int refused) {
          return u"添加成功%1行,失败%2行"_s.arg(stored).arg(refused);
-     }},
+     },
+     true, 5},
 };
 
 // What a data row of the workbook is.
@@ -126,12 +143,16 @@ protected:
         return store.rows(u"select * from %1;"_s.arg(GetParam().table));
     }
 
-    // A workbook of the form's layout: data row i (from 1) is of kinds[i - 1].
-    QString workbook(const QList<Row> &kinds) const {
+    // A workbook of the form's layout: data row i (from 1) is of kinds[i - 1], changed by
+    // `change` when given.
+    QString workbook(const QList<Row> &kinds,
+                     const std::function<void(int i, RowList &row)> &change = {}) const {
         const FormCase &c = GetParam();
         std::map<int, RowList> rows;
         for (int i = 1; i <= kinds.size(); ++i) {
             RowList row = c.row(i);
+            if (change)
+                change(i, row);
             if (kinds[i - 1] == Row::Invalid)
                 row[c.checkedIndex] = u"123"_s;
             if (kinds[i - 1] == Row::RefusedByStore)
@@ -207,6 +228,30 @@ TEST_P(WorkbookImport, NamesTheRefusedSheetRowsUnderTheSummary) {
     EXPECT_EQ(stored().size(), 2);
     EXPECT_EQ(listTexts(*form).size(), 2);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_P(WorkbookImport, NamesTheStoredRowsWhoseNumbersFailTheirCheck) {
+    const FormCase &c = GetParam();
+    // Data row 2 names a payee's card number with a wrong check digit, data row 3 (where the
+    // form reads one) a bank number with a wrong check digit, row 4 both; all are stored.
+    const QString path =
+        workbook({Row::Valid, Row::Valid, Row::Valid, Row::Valid}, [&](int i, RowList &row) {
+            if (i == 2 || i == 4)
+                row[c.checkedIndex] = wrongCheckDigit(row[c.checkedIndex]);
+            if ((i == 3 || i == 4) && c.bankIndex >= 0)
+                row[c.bankIndex] = u"102100099997"_s;
+        });
+    const std::unique_ptr<QWidget> form = MakeImportForm(QString::fromLatin1(c.form));
+    import(*form, path, 1);
+
+    const int sheetRow = c.upload ? 1 : 0; // the sheet row of data row 0
+    QString expected = c.summary(4, 4, 0);
+    if (c.checksAccount)
+        expected += u"\n卡号校验位不符行号:%1,%2"_s.arg(sheetRow + 2).arg(sheetRow + 4);
+    if (c.bankIndex >= 0)
+        expected += u"\n联行号校验位不符行号:%1,%2"_s.arg(sheetRow + 3).arg(sheetRow + 4);
+    EXPECT_EQ(told(), QStringList{u"数据导入|"_s + expected});
+    EXPECT_EQ(stored().size(), 4);
 }
 
 struct Refusal {

@@ -19,7 +19,7 @@ const QString kOutPayee = u"622800000001"_s;
 const QString kLongerInPayee = u"6210000000019999"_s;
 const QString kInPayee = u"621000000001"_s;
 const QString kOutPayeeNoBank = u"622800000002"_s;
-const QString kPayeeBankNo = u"102100000001"_s;
+const QString kPayeeBankNo = u"102100000005"_s;
 const QString kPayeeBank = u"中国工商银行北京分行"_s;
 
 const QString kRange = u"金额范围为:0.01~100000000"_s;

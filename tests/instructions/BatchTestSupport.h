@@ -12,7 +12,7 @@
 // The issuing bank's own clearing code of the test build (the default deployment setting).
 inline const QString kOwnBankCode = QStringLiteral("000000000000");
 // The bank that the scripted lookup picks (category 中国农业银行, city 上海市).
-inline const QString kPickedBankNo = QStringLiteral("103290099999");
+inline const QString kPickedBankNo = QStringLiteral("103290099992");
 inline const QString kPickedBank = QStringLiteral("中国农业银行上海测试支行");
 
 class BatchTest : public testing::Test {

@@ -56,7 +56,7 @@ QStringList transfer(const QString &payer, const QString &amount, const QString 
             u"622800000001"_s,
             u"李四"_s,
             u"中国工商银行北京分行"_s,
-            u"102100000001"_s,
+            u"102100000005"_s,
             revType,
             currency,
             amount,
@@ -95,7 +95,7 @@ TEST_F(BatchUpload, FileHoldsCountExactTotalAndTheCodesOfEveryInstruction) {
          u"1"_s, u"CNY"_s, u"1.00"_s, u"0"_s, u"0"_s, u"0"_s, u"货款"_s, u"一月"_s},
         transfer(u"110000000002"_s, u"2.50"_s),
         {u"220000000002"_s, u"乙公司"_s, u"622800000002"_s, u"王五"_s, u"中国农业银行上海分行"_s,
-         u"103100000002"_s, u"0"_s, u"CNY"_s, u"0.10"_s, u"0"_s, u"0"_s, u"0"_s, u"运费"_s,
+         u"103100000026"_s, u"0"_s, u"CNY"_s, u"0.10"_s, u"0"_s, u"0"_s, u"0"_s, u"运费"_s,
          u"三月"_s}};
     for (qsizetype i = 0; i < stored.size(); ++i)
         addInstruction(QStringList{u"k%1"_s.arg(i)} + stored[i]);
@@ -145,7 +145,7 @@ TEST_F(BatchUpload, WholeRoadFromEntryToUploadFileAndBack) {
     addPayer(u"110000000001"_s, u"甲公司"_s);
     addPayer(u"220000000002"_s, u"乙公司"_s);
     addPayee(u"621000000001"_s, u"张三"_s, 1);
-    addPayee(u"622800000001"_s, u"李四"_s, 0, u"102100000001"_s, u"中国工商银行北京分行"_s);
+    addPayee(u"622800000001"_s, u"李四"_s, 0, u"102100000005"_s, u"中国工商银行北京分行"_s);
     addPayee(u"622800000002"_s, u"王五"_s, 0);
     addPurpose(u"货款"_s);
     addPurpose(u"工资"_s);
@@ -264,9 +264,12 @@ TEST_F(BatchUpload, ImportStoresTheRowsThatPassTheRowCheck) {
     addInstruction(QStringList{u"old"_s} + transfer(a12, u"1.00"_s));
     CPLZZWJ form;
     import(form, file(u"rows.xls"_s));
+    // A bank number of 32 digits passes the row check but is no clearing number: stored, and
+    // named (sheet row 3).
     EXPECT_EQ(ui.messages(),
               (QStringList{kImportQuestion,
-                           u"添加成功3行,失败11行\n失败行号:5,6,7,8,9,10,11,12,13,14,15"_s}));
+                           u"添加成功3行,失败11行\n失败行号:5,6,7,8,9,10,11,12,13,14,15\n"
+                           u"联行号校验位不符行号:3"_s}));
     QStringList normalised = rows[0];
     normalised[8] = u"3.45"_s;
     QStringList longestStored = longest;

@@ -7,9 +7,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kAccount = u"6222000011112222"_s;
-const QString kLonger = u"62220000111122223333"_s;
-const QString kOther = u"6222000033334444"_s;
+const QString kAccount = u"6222000011112223"_s;
+const QString kLonger = u"62220000111122223533"_s;
+const QString kOther = u"6222000033334441"_s;
 
 // Payees in load order: a longer number that begins with kAccount comes before it (second, where
 // a search from the second entry would find it first), and kAccount has two names.
@@ -53,7 +53,7 @@ TEST_F(PayrollDialogs, EntryStoresEachInstructionAndEmptiesItselfForTheNext) {
         w.remark->setText(u"十二月工资"_s);
         w.ok->click();
 
-        EXPECT_EQ(ui.lastMessage().text, u"账号:6222000011112222添加成功"_s);
+        EXPECT_EQ(ui.lastMessage().text, u"账号:6222000011112223添加成功"_s);
         EXPECT_EQ(ui.lastMessage().caption, Caption::none());
         EXPECT_EQ(listRows(form).size(), 1);
         EXPECT_TRUE(dialog.isVisible());
@@ -80,8 +80,8 @@ TEST_F(PayrollDialogs, EntryStoresEachInstructionAndEmptiesItselfForTheNext) {
     EXPECT_EQ(listRows(form),
               (QList<QStringList>{{u"1"_s, kAccount, u"张三丰"_s, u"12.34"_s, u"十二月工资"_s},
                                   {u"2"_s, kOther, u"李四"_s, u"100000000.00"_s, u"差旅报销"_s}}));
-    EXPECT_EQ(ui.messages(), (QStringList{u"账号:6222000011112222添加成功"_s,
-                                          u"账号:6222000033334444添加成功"_s}));
+    EXPECT_EQ(ui.messages(), (QStringList{u"账号:6222000011112223添加成功"_s,
+                                          u"账号:6222000033334441添加成功"_s}));
 }
 
 struct EntryCase {
@@ -157,7 +157,7 @@ TEST_F(PayrollDialogs, EntryRefusedByTheStoreKeepsItsContent) {
     });
     ui.answerMessage();
     button(form, "newButton")->click();
-    EXPECT_EQ(ui.lastMessage().text, u"账号:6222000011112222添加失败"_s);
+    EXPECT_EQ(ui.lastMessage().text, u"账号:6222000011112223添加失败"_s);
     EXPECT_EQ(ui.lastMessage().caption, Caption::none());
     EXPECT_TRUE(listRows(form).isEmpty());
 }
@@ -433,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(
                              u"输入中包含特殊字符,请更改输入正确值"_s, Caption::empty()},
                     // The payee is no longer among the payees: nothing is selected, and the
                     // instruction must not lose its payee.
-                    EditCase{"PayeeGone", u"6222999988887777"_s, u"5"_s, u"工资"_s,
+                    EditCase{"PayeeGone", u"6222999988887776"_s, u"5"_s, u"工资"_s,
                              u"收款户名和收款账号不能为空"_s, Caption::empty()}),
     [](const testing::TestParamInfo<EditCase> &info) { return info.param.name; });
 

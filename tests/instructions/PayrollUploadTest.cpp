@@ -99,7 +99,7 @@ TEST_P(PayrollUploadFile, HoldsCountExactTotalAndEveryInstructionAsText) {
     const UploadCase &c = GetParam();
     QList<QStringList> expected;
     for (qsizetype i = 0; i < c.amounts.size(); ++i) {
-        const QString acctno = u"62220000%1"_s.arg(i, 10, 10, QChar(u'0'));
+        const QString acctno = u"95580000%1"_s.arg(i, 10, 10, QChar(u'0'));
         addInstruction(acctno, u"职工%1"_s.arg(i), c.amounts[i], u"工资"_s, u"k%1"_s.arg(i));
         expected.append(
             {QString::number(i + 1), u"职工%1"_s.arg(i), acctno, c.amounts[i], u"工资"_s});
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<UploadCase> &info) { return info.param.name; });
 
 TEST_F(PayrollUpload, CancelledOrUnwritableUploadChangesNothing) {
-    addInstruction(u"622200001111222233"_s, u"张三"_s, u"1.00"_s, u"工资"_s, u"k1"_s);
+    addInstruction(u"622200001111222235"_s, u"张三"_s, u"1.00"_s, u"工资"_s, u"k1"_s);
     CDFGZBXWJ form;
     ui.cancelFile();
     button(form, "uploadButton")->click();
@@ -165,9 +165,9 @@ TEST_F(PayrollUpload, CancelledOrUnwritableUploadChangesNothing) {
 // Payees in the store, instructions entered, one changed, one deleted, the upload workbook
 // written and read back.
 TEST_F(PayrollUpload, WholeRoadFromEntryToUploadFileAndBack) {
-    addPayee(u"622200001111222233"_s, u"张三"_s);
-    addPayee(u"622200003333444455"_s, u"李四"_s);
-    addPayee(u"622200005555666677"_s, u"王五"_s);
+    addPayee(u"622200001111222235"_s, u"张三"_s);
+    addPayee(u"622200003333444456"_s, u"李四"_s);
+    addPayee(u"622200005555666674"_s, u"王五"_s);
     CDFGZBXWJ form;
 
     ui.answerModal([&](QDialog &d) {
@@ -199,8 +199,8 @@ TEST_F(PayrollUpload, WholeRoadFromEntryToUploadFileAndBack) {
     button(form, "deleteButton")->click();
 
     const QList<QStringList> kept = {
-        {u"622200001111222233"_s, u"张三"_s, u"1000.50"_s, u"十二月工资"_s},
-        {u"622200005555666677"_s, u"王五"_s, u"0.70"_s, u"年终奖"_s}};
+        {u"622200001111222235"_s, u"张三"_s, u"1000.50"_s, u"十二月工资"_s},
+        {u"622200005555666674"_s, u"王五"_s, u"0.70"_s, u"年终奖"_s}};
     EXPECT_EQ(instructions(), kept);
     const QStringList oldKeys = keys();
 
@@ -213,9 +213,9 @@ TEST_F(PayrollUpload, WholeRoadFromEntryToUploadFileAndBack) {
     import(form, path);
     EXPECT_EQ(
         ui.messages(),
-        (QStringList{u"账号:622200001111222233添加成功"_s, u"账号:622200003333444455添加成功"_s,
-                     u"账号:622200005555666677添加成功"_s, u"账号:622200005555666677\n修改成功！"_s,
-                     u"确认删除此条信息？\n账号:622200003333444455\n账户名:李四"_s,
+        (QStringList{u"账号:622200001111222235添加成功"_s, u"账号:622200003333444456添加成功"_s,
+                     u"账号:622200005555666674添加成功"_s, u"账号:622200005555666674\n修改成功！"_s,
+                     u"确认删除此条信息？\n账号:622200003333444456\n账户名:李四"_s,
                      u"导出数据成功,共导出数据2条"_s, kImportQuestion, u"添加成功2行"_s}));
     EXPECT_EQ(ui.lastMessage().caption, Caption::of(u"数据导入"_s));
     EXPECT_EQ(ui.prompts().at(ui.prompts().size() - 2).caption, Caption::of(u"删除"_s));
@@ -225,8 +225,8 @@ TEST_F(PayrollUpload, WholeRoadFromEntryToUploadFileAndBack) {
     EXPECT_FALSE(newKeys.contains(oldKeys[0]) || newKeys.contains(oldKeys[1]));
     EXPECT_EQ(listRows(form),
               (QList<QStringList>{
-                  {u"1"_s, u"622200001111222233"_s, u"张三"_s, u"1000.50"_s, u"十二月工资"_s},
-                  {u"2"_s, u"622200005555666677"_s, u"王五"_s, u"0.70"_s, u"年终奖"_s}}));
+                  {u"1"_s, u"622200001111222235"_s, u"张三"_s, u"1000.50"_s, u"十二月工资"_s},
+                  {u"2"_s, u"622200005555666674"_s, u"王五"_s, u"0.70"_s, u"年终奖"_s}}));
 
     // The imported rows can be deleted and changed like any others.
     selectRow(form, 0);
@@ -249,7 +249,7 @@ TEST_F(PayrollUpload, ImportStoresTheRowsThatPassTheRowCheck) {
         {u"9"_s, u"王五"_s, a12, u"1.00"_s, QString(201, u'注')},      // remark too long
     };
     writeUpload(file(u"rows.xls"_s), u"9"_s, u"0.00"_s, rows);
-    addInstruction(u"622200009999999999"_s, u"旧"_s, u"1.00"_s, u"旧"_s, u"old"_s);
+    addInstruction(u"622200009999999998"_s, u"旧"_s, u"1.00"_s, u"旧"_s, u"old"_s);
     CDFGZBXWJ form;
     import(form, file(u"rows.xls"_s));
     EXPECT_EQ(ui.lastMessage().text, u"添加成功3行\n失败行号:5,6,7,8,9,10"_s);
@@ -273,7 +273,7 @@ void PrintTo(const RefusedImport &c, std::ostream *os) {
 }
 
 // The instruction in the table before the import: a workbook that is not read leaves it.
-const QList<QStringList> kOld = {{u"622200009999999999"_s, u"旧"_s, u"1.00"_s, u"旧"_s}};
+const QList<QStringList> kOld = {{u"622200009999999998"_s, u"旧"_s, u"1.00"_s, u"旧"_s}};
 
 class PayrollImportRefusal : public PayrollUpload,
                              public testing::WithParamInterface<RefusedImport> {};
@@ -285,7 +285,7 @@ TEST_P(PayrollImportRefusal, EndsWithTheMessageAndKeepsTheRowsAbove) {
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("acctno,acctname\n");
     text.close();
-    addInstruction(u"622200009999999999"_s, u"旧"_s, u"1.00"_s, u"旧"_s, u"old"_s);
+    addInstruction(u"622200009999999998"_s, u"旧"_s, u"1.00"_s, u"旧"_s, u"old"_s);
 
     CDFGZBXWJ form;
     ui.answerFile(file(c.file));
@@ -311,16 +311,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedImport{"EmptyLine",
                       u"empty_line.xlsx"_s,
                       {kRange},
-                      {{u"622200001111222233"_s, u"张三"_s, u"1.00"_s, u"工资"_s}}},
+                      {{u"622200001111222235"_s, u"张三"_s, u"1.00"_s, u"工资"_s}}},
         // A number in the account column reads with two decimals and fails the row check.
         RefusedImport{"NumberAccount",
                       u"number_account.xlsx"_s,
                       {u"添加成功1行\n失败行号:2"_s},
-                      {{u"622200003333444455"_s, u"李四"_s, u"2.00"_s, u"工资"_s}}}),
+                      {{u"622200003333444456"_s, u"李四"_s, u"2.00"_s, u"工资"_s}}}),
     [](const testing::TestParamInfo<RefusedImport> &info) { return info.param.name; });
 
 TEST_F(PayrollUpload, ImportCancelledOrDeclinedKeepsTheInstructions) {
-    addInstruction(u"622200009999999999"_s, u"旧"_s, u"1.00"_s, u"旧"_s, u"old"_s);
+    addInstruction(u"622200009999999998"_s, u"旧"_s, u"1.00"_s, u"旧"_s, u"old"_s);
     CDFGZBXWJ form;
     ui.cancelFile();
     button(form, "importButton")->click();
@@ -338,11 +338,11 @@ TEST_F(PayrollUpload, ImportSummaryCountsTheRowsStored) {
     QList<QStringList> rows;
     for (int r = 2; r <= 12; ++r)
         rows.append({u"header %1"_s.arg(r)});
-    rows.append({u"1"_s, u"跳过"_s, u"622200001111222233"_s, u"1.00"_s, u"工资"_s});
-    rows.append({u"2"_s, u"张三"_s, u"622200001111222233"_s, u"2.00"_s, u"工资"_s});
+    rows.append({u"1"_s, u"跳过"_s, u"622200001111222235"_s, u"1.00"_s, u"工资"_s});
+    rows.append({u"2"_s, u"张三"_s, u"622200001111222235"_s, u"2.00"_s, u"工资"_s});
     rows.append({u"3"_s, u"李四"_s, u"6222"_s, u"3.00"_s, u"工资"_s});
-    rows.append({u"4"_s, u"拒绝"_s, u"622200005555666677"_s, u"4.00"_s, u"工资"_s});
-    rows.append({u"5"_s, u"王五"_s, u"622200003333444455"_s, u"5.00"_s, u"工资"_s});
+    rows.append({u"4"_s, u"拒绝"_s, u"622200005555666674"_s, u"4.00"_s, u"工资"_s});
+    rows.append({u"5"_s, u"王五"_s, u"622200003333444456"_s, u"5.00"_s, u"工资"_s});
     writeUpload(file(u"header.xls"_s), u"ACCTNO"_s, u"ACCTNAME"_s, rows);
     store.exec(u"create trigger refuse before insert on SalaryExpenseFile "
                "when new.acctname = '拒绝' begin select raise(abort, 'refused'); end;"_s);
@@ -353,12 +353,12 @@ TEST_F(PayrollUpload, ImportSummaryCountsTheRowsStored) {
     ui.answerMessages(2);
     button(form, "importButton")->click();
     ASSERT_EQ(ui.messages().size(), 3);
-    EXPECT_EQ(ui.prompts()[2].text, u"账号622200005555666677导入失败！"_s);
+    EXPECT_EQ(ui.prompts()[2].text, u"账号622200005555666674导入失败！"_s);
     EXPECT_EQ(ui.prompts()[2].caption, Caption::of(u"失败提示"_s));
     EXPECT_EQ(ui.lastMessage().text, u"添加成功2行\n失败行号:15,16"_s);
     EXPECT_EQ(instructions(),
-              (QList<QStringList>{{u"622200001111222233"_s, u"张三"_s, u"2.00"_s, u"工资"_s},
-                                  {u"622200003333444455"_s, u"王五"_s, u"5.00"_s, u"工资"_s}}));
+              (QList<QStringList>{{u"622200001111222235"_s, u"张三"_s, u"2.00"_s, u"工资"_s},
+                                  {u"622200003333444456"_s, u"王五"_s, u"5.00"_s, u"工资"_s}}));
     EXPECT_EQ(listRows(form).size(), 2);
 }
 

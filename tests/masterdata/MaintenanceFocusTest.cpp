@@ -28,9 +28,11 @@ template <typename Form> void CheckFocusAfterCommands(const char *table) {
         SCOPED_TRACE(fc.what);
         TempStore store;
         ScriptedToolkit ui;
+        // Card numbers that pass their check: a Modify asks nothing more.
+        const QStringList accounts{u"6222000011112009"_s, u"6222000011112017"_s};
         for (int i = 0; i < fc.rows; ++i)
-            store.exec(u"insert into %1 values('622200001111222%2','甲%2','k%2');"_s.arg(
-                QLatin1String(table), QString::number(i)));
+            store.exec(u"insert into %1 values('%2','甲%3','k%3');"_s.arg(
+                QLatin1String(table), accounts[i], QString::number(i)));
         Form form;
         const FormControls c = ControlsOf(form);
         form.show();

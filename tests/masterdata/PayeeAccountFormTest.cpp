@@ -16,7 +16,7 @@ namespace {
 const QString kIdle = u"新增 导入Excel 导出Excel"_s;
 const QString kRowSelected = u"删除 修改 重置 导入Excel 导出Excel"_s;
 const QString kInA = u"622200001111222201"_s;
-const QString kInB = u"622200001111222202"_s;
+const QString kInB = u"622200001111222219"_s;
 const QString kOtherA = u"955880000000000001"_s;
 const QString kOtherB = u"955880000000000002"_s;
 const QString kBankNoA = u"102100099996"_s;
@@ -483,13 +483,13 @@ TEST_F(PayeeAccountForm, ModifyKeepsTheTypeOfThePayee) {
     seedFour();
     open();
     c.list->selectRow(1);
-    c.fill(u"6222000011112299"_s, u"丁公司（新）"_s);
+    c.fill(u"6222000011112298"_s, u"丁公司（新）"_s);
     confirmAndTell();
     c.modify->click();
-    EXPECT_EQ(shown(), (QStringList{kConfirmUpdate, u"|账号:6222000011112299,\n修改成功!"_s}));
-    EXPECT_EQ(storedWithKeys()[3], (QStringList{u"6222000011112299"_s, u"丁公司（新）"_s, u"1"_s,
+    EXPECT_EQ(shown(), (QStringList{kConfirmUpdate, u"|账号:6222000011112298,\n修改成功!"_s}));
+    EXPECT_EQ(storedWithKeys()[3], (QStringList{u"6222000011112298"_s, u"丁公司（新）"_s, u"1"_s,
                                                 u""_s, u""_s, u"k4"_s}));
-    EXPECT_EQ(c.rows()[1], (QStringList{u"2"_s, u"6222000011112299"_s, u"丁公司（新）"_s, u""_s}));
+    EXPECT_EQ(c.rows()[1], (QStringList{u"2"_s, u"6222000011112298"_s, u"丁公司（新）"_s, u""_s}));
     EXPECT_EQ(c.selectedRow(), -1);
     EXPECT_TRUE(c.account->text().isEmpty() && c.name->text().isEmpty());
     EXPECT_EQ(c.enabledButtons(), kIdle);
@@ -616,7 +616,10 @@ TEST_F(PayeeAccountForm, ImportReplacesTheTableWithTheRowsThatPass) {
             QJsonArray{u"123456789023"_s, u"文字类型"_s, u"行内"_s},
         });
     importWorkbook(path);
-    EXPECT_EQ(shown().value(1), u"数据导入|表格为15行,添加成功7行\n失败行号:5,6,7,8,9,11,12,13"_s);
+    // Bank numbers of 10, 11 and 20 digits pass the row check but are no clearing numbers: their
+    // rows are stored and named below the refused ones.
+    EXPECT_EQ(shown().value(1), u"数据导入|表格为15行,添加成功7行\n失败行号:5,6,7,8,9,11,12,13\n"
+                                u"联行号校验位不符行号:2,3,10,14"_s);
     EXPECT_EQ(stored(),
               (QList<QStringList>{
                   {u"123456789012"_s, u"行内甲"_s, u"1"_s, u""_s, u""_s},
@@ -645,7 +648,7 @@ TEST_F(PayeeAccountForm, ImportedNumberTypesAreStoredByTheirLeadingDigits) {
     MakeWorkbook(path,
                  QJsonArray{
                      QJsonArray{u"123456789012"_s, u"数字一"_s, 1},
-                     QJsonArray{u"123456789013"_s, u"数字零"_s, 0, u"1234567890"_s, u"某银行"_s},
+                     QJsonArray{u"123456789013"_s, u"数字零"_s, 0, u"102100099996"_s, u"某银行"_s},
                      QJsonArray{u"123456789014"_s, u"数字二"_s, 2},
                      QJsonArray{u"123456789015"_s, u"文字二"_s, u"2"_s},
                  });
@@ -703,7 +706,7 @@ TEST_F(PayeeAccountForm, ImportThatCannotReadTheWorkbookKeepsTheTable) {
 
 TEST_F(PayeeAccountForm, ExportWritesBothKindsAsTextAndImportsBackToTheSamePayees) {
     seedFour();
-    seed(u"000000000012"_s, u"零 开头"_s, 0, u"0010000000"_s, u"某行"_s, u"k5"_s);
+    seed(u"000000000012"_s, u"零 开头"_s, 0, u"001000000007"_s, u"某行"_s, u"k5"_s);
     open();
     const auto before = stored();
     const QString path = WorkbookPath(store, u"payees.xls"_s);

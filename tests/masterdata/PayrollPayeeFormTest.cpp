@@ -13,8 +13,8 @@ namespace {
 
 const QString kIdle = u"新增 导入Excel 导出Excel"_s;
 const QString kAfterReset = u"新增 重置 导入Excel 导出Excel"_s;
-const QString kAccountA = u"6222000011112221"_s;
-const QString kAccountB = u"6222000011112222"_s;
+const QString kAccountA = u"6222000011112009"_s;
+const QString kAccountB = u"6222000011112017"_s;
 const QString kAccountC = u"6222000011112223"_s;
 
 class PayrollPayeeForm : public ::testing::Test {
@@ -216,15 +216,15 @@ TEST_F(PayrollPayeeForm, ModifyStoresAfterConfirmation) {
     seedThree();
     open();
     c.list->selectRow(1);
-    c.fill(u"6222000011119999"_s, u"李四（新）"_s);
+    c.fill(u"6222000011119996"_s, u"李四（新）"_s);
     ui.answerMessage(MessageResult::Yes);
     ui.answerMessage();
     c.modify->click();
     EXPECT_EQ(shown(), (QStringList{u"更新|确认更新此条信息？"_s,
-                                    u"|账号:6222000011119999\n用户名修改成功!"_s}));
+                                    u"|账号:6222000011119996\n用户名修改成功!"_s}));
     EXPECT_EQ(store.rows(u"select * from SalaryExpenseMaintenance where serseq_no='k2'"_s),
-              (QList<QStringList>{{u"6222000011119999"_s, u"李四（新）"_s, u"k2"_s}}));
-    EXPECT_EQ(c.rows()[1], (QStringList{u"2"_s, u"6222000011119999"_s, u"李四（新）"_s}));
+              (QList<QStringList>{{u"6222000011119996"_s, u"李四（新）"_s, u"k2"_s}}));
+    EXPECT_EQ(c.rows()[1], (QStringList{u"2"_s, u"6222000011119996"_s, u"李四（新）"_s}));
     EXPECT_EQ(c.selectedRow(), -1);
     EXPECT_TRUE(c.account->text().isEmpty() && c.name->text().isEmpty());
     EXPECT_EQ(c.enabledButtons(), kIdle);

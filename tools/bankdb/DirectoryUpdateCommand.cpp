@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTextStream>
 #include <cerrno>
 #include <cstring>
@@ -91,7 +92,21 @@ int RunDirectoryUpdate(const QString &db, const QString &file, QTextStream &out,
         err << "bankdb: cannot open " << file << '\n';
         return 1;
     }
-    out << "added=" << outcome.added << " updated=" << outcome.updated << '\n';
+    out << "added=" << outcome.added << " updated=" << outcome.updated;
+    if (outcome.checkFailed > 0)
+        out << " check-failed=" << outcome.checkFailed;
+    out << '\n';
+    if (outcome.checkFailed > 0) {
+        QStringList lines;
+        for (const qint64 line : std::as_const(outcome.checkFailedLines))
+            lines.append(QString::number(line));
+        if (outcome.checkFailed > outcome.checkFailedLines.size())
+            lines.append(QStringLiteral("..."));
+        err << "bankdb: " << outcome.checkFailed
+            << " stored lines have a bank number whose check digit is wrong (or that is no "
+               "12-digit clearing number): lines "
+            << lines.join(u", ") << '\n';
+    }
     if (!outcome.stopped())
         return 0;
     out << "stopped=" << outcome.stopLine << " reason=" << reasonWord(outcome.stop) << '\n';

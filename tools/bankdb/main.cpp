@@ -19,7 +19,10 @@ int usage() {
                  "       bankdb directory-update DB FILE\n"
                  "         Adds the banks of the directory text file FILE to the database DB and\n"
                  "         updates those it already holds, as the menu item does. Prints\n"
-                 "         \"added=N updated=M\"; when a line stops the update it also prints\n"
+                 "         \"added=N updated=M\", followed by \" check-failed=K\" when K of the\n"
+                 "         stored lines have a bank number that is no valid 12-digit clearing\n"
+                 "         number (they are stored all the same; their first line numbers go\n"
+                 "         to stderr); when a line stops the update it also prints\n"
                  "         \"stopped=LINE reason=WHY\" and exits with 1 (the lines before LINE\n"
                  "         are stored, that line and the lines after it are not).\n");
     return 2;
