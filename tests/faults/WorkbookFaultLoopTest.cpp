@@ -89,9 +89,12 @@ TEST_P(WorkbookFaultLoop, OldFileOrWholeNewOneNoLeftoverAndTold) {
     const WriterRun reference = run(std::nullopt);
     ASSERT_NE(reference.bytes, kOldFile);
     ASSERT_EQ(reference.folder, QStringList{u"out.xls"_s});
+    // What the fault-free run said after the file was written (its questions come before).
     QStringList claims;
-    for (const auto &s : reference.shown)
-        claims.append(s.text);
+    for (const auto &s : reference.shown) {
+        if (s.buttons == MessageButtons::Ok)
+            claims.append(s.text);
+    }
 
     for (FileFaultKind kind : {FileFaultKind::Write, FileFaultKind::DiskFull, FileFaultKind::Sync,
                                FileFaultKind::Rename}) {
@@ -102,13 +105,17 @@ TEST_P(WorkbookFaultLoop, OldFileOrWholeNewOneNoLeftoverAndTold) {
             if (faulty.bytes == reference.bytes) {
                 // Written whole: said so, as without the fault.
                 QStringList shown;
-                for (const auto &s : faulty.shown)
-                    shown.append(s.text);
+                for (const auto &s : faulty.shown) {
+                    if (s.buttons == MessageButtons::Ok)
+                        shown.append(s.text);
+                }
                 EXPECT_EQ(shown, claims);
             } else {
                 EXPECT_EQ(faulty.bytes, kOldFile) << "neither the old file nor the new one";
                 bool told = false;
                 for (const auto &s : faulty.shown) {
+                    if (s.buttons != MessageButtons::Ok)
+                        continue;
                     told = told || !claims.contains(s.text);
                     EXPECT_FALSE(claims.contains(s.text)) << "claimed: " << s.text.toStdString();
                 }

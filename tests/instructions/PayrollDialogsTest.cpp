@@ -298,15 +298,14 @@ TEST_F(PayrollDialogs, DeletionAfterAnEditOfEveryColumnAsksAboutTheRowAsItIsNow)
     });
     ui.answerMessage();
     button(form, "modifyButton")->click();
-    EXPECT_EQ(ui.messages(), QStringList{u"账号:62220000111122223333\n修改成功！"_s});
+    EXPECT_EQ(ui.messages(), QStringList{u"账号:"_s + kLonger + u"\n修改成功！"_s});
     EXPECT_EQ(listRows(form).value(0),
               (QStringList{u"1"_s, kLonger, u"王五"_s, u"48000.50"_s, u"尾款"_s}));
 
     selectRow(form, 0);
     ui.answerMessage(MessageResult::No);
     button(form, "deleteButton")->click();
-    EXPECT_EQ(ui.lastMessage().text,
-              u"确认删除此条信息？\n账号:62220000111122223333\n账户名:王五"_s);
+    EXPECT_EQ(ui.lastMessage().text, u"确认删除此条信息？\n账号:"_s + kLonger + u"\n账户名:王五"_s);
     EXPECT_EQ(ui.lastMessage().caption, Caption::of(u"删除"_s));
     ui.answerMessage(MessageResult::Yes);
     button(form, "deleteButton")->click();

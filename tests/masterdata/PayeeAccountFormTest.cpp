@@ -257,7 +257,7 @@ TEST_F(PayeeAccountForm, AddAndModifyStoreOnlyTheBankTheFieldShowsAfterTypeSwitc
         QStringList messages;
         QStringList row; // the stored payee that the command made or changed; empty: none
     };
-    const QString kNew = u"6222000099990001"_s;
+    const QString kNew = u"6222000099990003"_s; // a card number that passes its check
     const QString kAdded = u"|账号:%1\n添加成功"_s.arg(kNew);
     const auto select = [this](int row, const QString &newName) {
         c.list->selectRow(row);
