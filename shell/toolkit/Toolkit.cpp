@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -13,6 +17,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTranslator>
@@ -33,6 +39,37 @@ const QString kExcelFileFilter = u"Microsoft Office Excel 工作簿(*.xls;*.xlsx
 const QString kTextFileFilter = u"Text Files (*.txt)|*.txt||"_s;
 
 namespace {
+
+// The file list of Qt's file dialog writes dates and sizes in the machine's locale, which the
+// environment decides. Here they are written in the default locale (Chinese), whatever the
+// machine's is, like every other text of the tool.
+class LocalisedFileList : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex file = mapToSource(index);
+        switch (index.column()) {
+        case kSizeColumn:
+            if (!files->isDir(file))
+                return QLocale().formattedDataSize(files->size(file));
+            break;
+        case kDateColumn:
+            return QLocale().toString(files->lastModified(file), QLocale::ShortFormat);
+        default:
+            break;
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    // The columns of QFileSystemModel: name, size, type, date modified.
+    static constexpr int kSizeColumn = 1;
+    static constexpr int kDateColumn = 3;
+};
 
 class QtToolkit : public Toolkit {
 public:
@@ -69,24 +106,29 @@ public:
         }
     }
 
-    QString openFile(QWidget *owner, const QString &filter, const QString &fileName) override {
-        return runFileDialog(owner, filter, fileName, QFileDialog::AcceptOpen);
+    QString openFile(QWidget *owner, const QString &filter, const QString &folder,
+                     const QString &fileName) override {
+        return runFileDialog(owner, filter, folder, fileName, QFileDialog::AcceptOpen);
     }
 
-    QString saveFile(QWidget *owner, const QString &filter, const QString &fileName) override {
-        return runFileDialog(owner, filter, fileName, QFileDialog::AcceptSave);
+    QString saveFile(QWidget *owner, const QString &filter, const QString &folder,
+                     const QString &fileName) override {
+        return runFileDialog(owner, filter, folder, fileName, QFileDialog::AcceptSave);
     }
 
     int runModal(QDialog &dialog) override { return dialog.exec(); }
 
 private:
-    static QString runFileDialog(QWidget *owner, const QString &filter, const QString &fileName,
-                                 QFileDialog::AcceptMode mode) {
+    static QString runFileDialog(QWidget *owner, const QString &filter, const QString &folder,
+                                 const QString &fileName, QFileDialog::AcceptMode mode) {
         QFileDialog dialog(owner);
+        dialog.setProxyModel(new LocalisedFileList(&dialog));
         dialog.setAcceptMode(mode);
         dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                            : QFileDialog::AnyFile);
         dialog.setNameFilters(QtNameFilters(filter));
+        if (!folder.isEmpty())
+            dialog.setDirectory(folder);
         if (!fileName.isEmpty())
             dialog.selectFile(fileName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -145,12 +187,62 @@ MessageResult ShowMessage(QWidget *owner, const QString &text, const Caption &ca
     return result;
 }
 
-QString AskOpenFile(QWidget *owner, const QString &filter, const QString &fileName) {
-    return Toolkit::current().openFile(owner, filter, fileName);
+namespace {
+
+QString folderKey(FileKind kind) {
+    switch (kind) {
+    case FileKind::MasterData:
+        return u"FileDialogs/masterData"_s;
+    case FileKind::UploadFile:
+        return u"FileDialogs/uploadFile"_s;
+    case FileKind::BankDirectory:
+        return u"FileDialogs/bankDirectory"_s;
+    }
+    return QString();
 }
 
-QString AskSaveFile(QWidget *owner, const QString &filter, const QString &fileName) {
-    return Toolkit::current().saveFile(owner, filter, fileName);
+// The user's own settings of the tool; it keeps nothing there but the dialogs' folders.
+std::unique_ptr<QSettings> userSettings() {
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"tolva"_s,
+                                       u"tolva"_s);
+}
+
+bool isFolder(const QString &path) {
+    return !path.isEmpty() && QDir::isAbsolutePath(path) && QFileInfo(path).isDir();
+}
+
+void rememberFolder(FileKind kind, const QString &chosen) {
+    if (chosen.isEmpty())
+        return;
+    const QString folder = QFileInfo(chosen).absolutePath();
+    const auto settings = userSettings();
+    if (settings->value(folderKey(kind)).toString() != folder)
+        settings->setValue(folderKey(kind), folder);
+}
+
+} // namespace
+
+QString FileDialogFolder(FileKind kind) {
+    const QVariant kept = userSettings()->value(folderKey(kind));
+    if (kept.typeId() == QMetaType::QString && isFolder(kept.toString()))
+        return kept.toString();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (isFolder(documents))
+        return documents;
+    return QDir::homePath();
+}
+
+QString AskOpenFile(QWidget *owner, FileKind kind, const QString &filter) {
+    const QString path = Toolkit::current().openFile(owner, filter, FileDialogFolder(kind), {});
+    rememberFolder(kind, path);
+    return path;
+}
+
+QString AskSaveFile(QWidget *owner, FileKind kind, const QString &filter, const QString &fileName) {
+    const QString path =
+        Toolkit::current().saveFile(owner, filter, FileDialogFolder(kind), fileName);
+    rememberFolder(kind, path);
+    return path;
 }
 
 int RunModal(QDialog &dialog) {

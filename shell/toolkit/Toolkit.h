@@ -24,6 +24,14 @@ extern const QString
     kExcelFileFilter; // "Microsoft Office Excel 工作簿(*.xls;*.xlsx)|*.xls;*.xlsx||"
 extern const QString kTextFileFilter; // "Text Files (*.txt)|*.txt||"
 
+// What a file dialog is for. Each kind of file opens in the folder last used for it (kept per
+// user across starts), the first time in the user's documents folder.
+enum class FileKind {
+    MasterData,    // the workbooks of the master-data forms, exported and imported
+    UploadFile,    // the upload workbooks of the instruction lists, written and imported
+    BankDirectory, // the bank directory text file
+};
+
 enum class MessageButtons { Ok, OkCancel, YesNo };
 enum class MessageResult { Ok, Cancel, Yes, No };
 
@@ -59,11 +67,13 @@ public:
     // No where those buttons exist, else Ok).
     virtual MessageResult message(QWidget *owner, const QString &text, const Caption &caption,
                                   MessageButtons buttons) = 0;
-    // File dialogs with a filter text in the "name|patterns||" form and an initial file name.
-    // They return the full path chosen, or the empty text for Cancel. The save dialog asks
-    // before overwriting an existing file.
-    virtual QString openFile(QWidget *owner, const QString &filter, const QString &fileName) = 0;
-    virtual QString saveFile(QWidget *owner, const QString &filter, const QString &fileName) = 0;
+    // File dialogs with a filter text in the "name|patterns||" form, the folder they open in
+    // and an initial file name. They return the full path chosen, or the empty text for
+    // Cancel. The save dialog asks before overwriting an existing file.
+    virtual QString openFile(QWidget *owner, const QString &filter, const QString &folder,
+                             const QString &fileName) = 0;
+    virtual QString saveFile(QWidget *owner, const QString &filter, const QString &folder,
+                             const QString &fileName) = 0;
     // Runs a dialog modally; returns QDialog::Accepted or QDialog::Rejected.
     virtual int runModal(QDialog &dialog) = 0;
 
@@ -92,9 +102,17 @@ private:
 MessageResult ShowMessage(QWidget *owner, const QString &text,
                           const Caption &caption = Caption::none(),
                           MessageButtons buttons = MessageButtons::Ok);
-QString AskOpenFile(QWidget *owner, const QString &filter, const QString &fileName = QString());
-QString AskSaveFile(QWidget *owner, const QString &filter, const QString &fileName = QString());
+// The file dialogs open in FileDialogFolder(kind); the folder of a chosen file becomes the
+// kind's folder from then on.
+QString AskOpenFile(QWidget *owner, FileKind kind, const QString &filter);
+QString AskSaveFile(QWidget *owner, FileKind kind, const QString &filter, const QString &fileName);
 int RunModal(QDialog &dialog);
+
+// The folder that a file dialog of this kind opens in: the folder of the file last chosen for
+// the kind while that folder exists, else the user's documents folder, else the home folder.
+// The folders are kept in the user's settings file ($XDG_CONFIG_HOME/tolva/tolva.conf, a
+// QSettings file of the organisation and application "tolva").
+QString FileDialogFolder(FileKind kind);
 
 // "Text Files (*.txt)|*.txt||" as Qt name filters: "Text Files (*.txt)".
 QStringList QtNameFilters(const QString &filterText);

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QRadioButton>
 #include <QTest>
 
@@ -605,6 +606,9 @@ TEST_F(PayeeAccountForm, ExportWritesBothKindsAsTextAndImportsBackToTheSamePayee
 
     ui.clearPrompts();
     importWorkbook(path);
+    // The import opens where the export went.
+    EXPECT_EQ(ui.prompts().value(0).kind, ScriptedToolkit::Prompt::Kind::OpenFile);
+    EXPECT_EQ(ui.prompts().value(0).folder, QFileInfo(path).absolutePath());
     EXPECT_EQ(shown().value(1), u"数据导入|表格为5行,添加成功5行"_s);
     EXPECT_EQ(stored(), before);
 }

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "EnvironmentOverride.h"
 #include "MainFrame.h"
 #include "QtPrinters.h"
 #include "ScriptedToolkit.h"
@@ -379,31 +380,6 @@ TEST_F(Startup, SecondInstanceIsRefusedAndACrashedOneLocksNothing) {
     EXPECT_FALSE(next.InitInstance());
     EXPECT_EQ(ui_.prompts().last().dialog, u"CSetupDlg"_s);
 }
-
-// Sets environment variables (a null value unsets one) while it lives.
-class EnvironmentOverride {
-public:
-    EnvironmentOverride(std::initializer_list<std::pair<const char *, QByteArray>> values) {
-        for (const auto &[name, value] : values) {
-            saved_.append({name, qgetenv(name)});
-            if (value.isNull())
-                qunsetenv(name);
-            else
-                qputenv(name, value);
-        }
-    }
-    ~EnvironmentOverride() {
-        for (const auto &[name, value] : saved_) {
-            if (value.isNull())
-                qunsetenv(name);
-            else
-                qputenv(name, value);
-        }
-    }
-
-private:
-    QList<std::pair<const char *, QByteArray>> saved_;
-};
 
 TEST_F(Startup, InstanceLockIsPerUserAndNeverAnotherAccountsFile) {
     // No runtime folder: the lock goes to the temp folder, which every account shares.
