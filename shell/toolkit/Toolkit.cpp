@@ -1,5 +1,6 @@
 #include "Toolkit.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -19,8 +20,10 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTableWidget>
+#include <QToolTip>
 #include <QTranslator>
 #include <QtMath>
 #include <cstring>
@@ -405,6 +408,55 @@ void SetListColumnWidths(QTableView *list, const QList<int> &originalWidths) {
     header->setStretchLastSection(true);
 }
 
+namespace {
+
+// Shows the whole text of a list cell that the list cuts short, as the cell's tooltip.
+class CutTextTips : public QObject {
+public:
+    explicit CutTextTips(QAbstractItemView *list) : QObject(list), list_(list) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::ToolTip || watched != list_->viewport())
+            return false;
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = list_->indexAt(help->pos());
+        // A cell with a tooltip of its own keeps it.
+        if (index.isValid() && index.data(Qt::ToolTipRole).isValid())
+            return false;
+        if (index.isValid() && IsCellTextCut(list_, index)) {
+            QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(),
+                               list_->viewport(), list_->visualRect(index));
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+
+private:
+    QAbstractItemView *list_;
+};
+
+} // namespace
+
+bool IsCellTextCut(const QAbstractItemView *list, const QModelIndex &index) {
+    const QRect cell = list->visualRect(index);
+    if (!index.isValid() || cell.isEmpty())
+        return false;
+    // What the cell's delegate needs to show the whole text, against what the cell has.
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.rect = cell;
+    option.widget = list;
+    option.textElideMode = list->textElideMode();
+    const QAbstractItemDelegate *delegate = list->itemDelegateForIndex(index);
+    return delegate && delegate->sizeHint(option, index).width() > cell.width();
+}
+
+void ShowCutTextAsToolTips(QAbstractItemView *list) {
+    list->viewport()->installEventFilter(new CutTextTips(list));
+}
+
 void StyleRecordList(QTableView *list) {
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -413,6 +465,7 @@ void StyleRecordList(QTableView *list) {
     list->setWordWrap(false);
     list->setSortingEnabled(false);
     list->verticalHeader()->hide();
+    ShowCutTextAsToolTips(list);
     QHeaderView *header = list->horizontalHeader();
     header->setSectionsMovable(true);
     header->setHighlightSections(false);

@@ -7,9 +7,11 @@
 #include <QString>
 #include <functional>
 
+class QAbstractItemView;
 class QDialog;
 class QFont;
 class QKeyEvent;
+class QModelIndex;
 class QPainter;
 class QPixmap;
 class QTableView;
@@ -179,9 +181,16 @@ int ScaledListWidth(const QFont &font, int originalPixels);
 // the others fit.
 void SetListColumnWidths(QTableView *list, const QList<int> &originalWidths);
 
+// Whether a list cell shows its text cut short ("…"): the cell is narrower than its delegate
+// needs for the whole text.
+bool IsCellTextCut(const QAbstractItemView *list, const QModelIndex &index);
+// A cell whose text the list cuts short shows the whole text as its tooltip; a cell that shows
+// its whole text has none (unless the model gives it one of its own).
+void ShowCutTextAsToolTips(QAbstractItemView *list);
+
 // A list of records as the forms show them: whole-row single selection, no editing, grid lines,
-// no row header, movable column headers, white background and a selection that stays visible
-// when the list loses the focus.
+// no row header, movable column headers, white background, a selection that stays visible when
+// the list loses the focus, and the whole text of a cut cell as its tooltip.
 void StyleRecordList(QTableView *list);
 // StyleRecordList and these columns (widths as for SetListColumnWidths, each header aligned like
 // its cells). The smallest column still shows "序号".

@@ -3,6 +3,7 @@
 #include "BankLookupScript.h"
 #include "CSKZHWH.h"
 #include "MaintenanceTestSupport.h"
+#include "ToolTips.h"
 #include "Toolkit.h"
 
 #include <QDate>
@@ -130,6 +131,21 @@ TEST_F(PayeeAccountForm, OpensOnTheInBankListAndTheRadioButtonsSwitchTheList) {
     EXPECT_EQ(c.rows(), inBankRows);
     EXPECT_FALSE(bank->isEnabled() || bankButton->isEnabled());
     EXPECT_TRUE(ui.prompts().isEmpty());
+}
+
+TEST_F(PayeeAccountForm, CutNamesShowWholeAsToolTip) {
+    // Branches of one city differ only at the end of their long names.
+    const QString name = u"北京某某某某某某某某科技发展有限责任公司第二分公司"_s;
+    const QString bankName =
+        u"中国工商银行股份有限公司北京市海淀区中关村科技园区西区第二支行营业部对公业务室"_s;
+    seed(kOtherA, name, 0, kBankNoA, bankName, u"k1"_s);
+    open();
+    otherBank->click();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_EQ(ToolTipOver(*c.list, 0, 2), name);
+    EXPECT_EQ(ToolTipOver(*c.list, 0, 3), bankName);
+    EXPECT_EQ(ToolTipOver(*c.list, 0, 1), QString()); // the account number shows whole
 }
 
 TEST_F(PayeeAccountForm, SelectionShowsTheRowsBankAndSwitchingTheTypeDropsIt) {

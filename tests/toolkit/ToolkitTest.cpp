@@ -1,16 +1,21 @@
 #include "EnvironmentOverride.h"
 #include "QtPrinters.h"
 #include "ScriptedToolkit.h"
+#include "ToolTips.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -246,6 +251,32 @@ TEST_F(FileDialogFolders, FolderThatIsGoneOrNoFolderIsForgotten) {
         settings.sync();
         EXPECT_EQ(ask(FileKind::MasterData), documents) << value.toString().toStdString();
     }
+}
+
+TEST(Toolkit, CutCellsShowTheirWholeTextAsToolTip) {
+    QTableWidget list;
+    SetUpRecordList(&list, {{40, Qt::AlignLeft}, {100, Qt::AlignLeft}, {100, Qt::AlignRight}});
+    const QString bank = u"中国工商银行股份有限公司北京市海淀区中关村支行"_s;
+    const QStringList texts{u"1"_s, bank, u"1234567.89"_s};
+    list.setRowCount(1);
+    for (int c = 0; c < 3; ++c)
+        list.setItem(0, c, new QTableWidgetItem(texts[c]));
+    list.resize(400, 200);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+
+    EXPECT_TRUE(IsCellTextCut(&list, list.model()->index(0, 1)));
+    EXPECT_EQ(ToolTipOver(list, 0, 1), bank);
+    EXPECT_EQ(ToolTipOver(list, 0, 0), QString());
+    EXPECT_EQ(ToolTipOver(list, 0, 2), QString());
+    // Widened until the whole name shows: no tooltip.
+    list.setColumnWidth(1, list.fontMetrics().horizontalAdvance(bank) + 20);
+    EXPECT_FALSE(IsCellTextCut(&list, list.model()->index(0, 1)));
+    EXPECT_EQ(ToolTipOver(list, 0, 1), QString());
+    // A cell with a tooltip of its own keeps it.
+    list.setColumnWidth(1, 60);
+    list.item(0, 1)->setToolTip(u"自己的提示"_s);
+    EXPECT_EQ(ToolTipOver(list, 0, 1), u"自己的提示"_s);
 }
 
 } // namespace
