@@ -5,6 +5,7 @@
 #include "LocalStore.h"
 #include "MainFrame.h"
 #include "QtPrinters.h"
+#include "ReadOnlyFolder.h"
 #include "ScriptedToolkit.h"
 #include "TempStore.h"
 #include "TextConversion.h"
@@ -304,41 +305,13 @@ TEST_F(DirectoryUpdateTest, FileThatCannotBeOpenedChangesNothing) {
     EXPECT_EQ(directory(), delivered_);
 }
 
-// The store file (and its folder) cannot be written while the object lives. Root writes through
-// any file mode, so under root the object takes the identity of "nobody" for that time.
-class ReadOnlyStore {
-public:
-    explicit ReadOnlyStore(const TempStore &store) : store_(store) {
-        if (geteuid() == 0) {
-            chmod(QFile::encodeName(store_.path()).constData(), 0755);
-            asRoot_ = seteuid(65534) == 0;
-            EXPECT_TRUE(asRoot_);
-        } else {
-            chmod(QFile::encodeName(store_.file()).constData(), 0444);
-            chmod(QFile::encodeName(store_.path()).constData(), 0555);
-        }
-    }
-    ~ReadOnlyStore() {
-        if (asRoot_) {
-            EXPECT_EQ(seteuid(0), 0);
-        } else {
-            chmod(QFile::encodeName(store_.path()).constData(), 0700);
-            chmod(QFile::encodeName(store_.file()).constData(), 0644);
-        }
-    }
-
-private:
-    const TempStore &store_;
-    bool asRoot_ = false;
-};
-
 TEST_F(DirectoryUpdateTest, ReadOnlyStoreStopsAtTheFirstLine) {
     const QString path = writeFile("\n" + bankLines(1, 3));
     chmod(QFile::encodeName(path).constData(), 0644);
     ui_.answerFile(path);
     ui_.answerMessage();
     {
-        ReadOnlyStore readOnly(store_);
+        ReadOnlyFolder readOnly(store_.path(), {store_.file()});
         frame_.updateBankDirectoryAction()->trigger();
     }
     EXPECT_EQ(ui_.messages(), QStringList{notWritten(2)});

@@ -1,4 +1,5 @@
 #include "Biff8Writer.h"
+#include "ReadOnlyFolder.h"
 #include "SpreadsheetBridge.h"
 #include "WriteFailure.h"
 
@@ -283,16 +284,16 @@ TEST_F(WriteWorkbookTest, AFailedSaveSaysWhyAndLeavesTheOldFileAndNoLeftovers) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{"folder.xls"});
 
-    if (geteuid() == 0)
-        GTEST_SKIP() << "a read-only folder does not stop root";
     const QString ro = Path("ro");
     QDir(dir.path()).mkdir("ro");
     const QString path = ro + "/old.xls";
     ASSERT_EQ(WriteWorkbook(false, path, "s", 0, {}, {}, Rows({{"old"}})), 0);
     const QByteArray before = FileBytes(path);
-    QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner);
-    EXPECT_EQ(WriteError(path), Failed(path, "没有写入权限"));
-    QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    {
+        ReadOnlyFolder readOnly(ro, {path}, {dir.path()});
+        EXPECT_EQ(WriteError(path), Failed(path, "没有写入权限"));
+        EXPECT_EQ(FileBytes(path), before);
+    }
     EXPECT_EQ(FileBytes(path), before);
     EXPECT_EQ(QDir(ro).entryList(QDir::Files), QStringList{"old.xls"});
 }

@@ -1,4 +1,5 @@
 #include "LocalStore.h"
+#include "ReadOnlyFolder.h"
 #include "Statements.h"
 #include "TempStore.h"
 #include "TextConversion.h"
@@ -210,15 +211,16 @@ TEST(LocalStore, NotADatabaseIsNeverDamaged) {
 }
 
 TEST(LocalStore, ReadOnlyFileReadsButRefusesWrites) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root ignores file permissions";
     TempStore store;
     store.exec("insert into purpose values('kept');");
-    QFile::setPermissions(store.file(), QFileDevice::ReadOwner);
+    {
+        ReadOnlyFolder readOnly(store.path(), {store.file()});
+        EXPECT_EQ(QueryRows(Sql::Purpose::SelectAll, TableKind::purpose), (RowSet{{"kept"}}));
+        EXPECT_EQ(ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, "x"}}),
+                  -1);
+    }
     EXPECT_EQ(QueryRows(Sql::Purpose::SelectAll, TableKind::purpose), (RowSet{{"kept"}}));
-    EXPECT_EQ(ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, "x"}}), -1);
-    QFile::setPermissions(store.file(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    EXPECT_EQ(QueryRows(Sql::Purpose::SelectAll, TableKind::purpose), (RowSet{{"kept"}}));
+    EXPECT_EQ(ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, "x"}}), 0);
 }
 
 TEST(LocalStore, LockedFileRefusesWritesAndIsNotDamaged) {

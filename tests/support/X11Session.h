@@ -3,8 +3,9 @@
 //
 // The test program's main() (X11TestMain.cpp) starts Xvfb on a display that Xvfb picks itself and
 // openbox on it before the QApplication exists, and the application then runs on the xcb
-// platform. Where Xvfb or openbox is missing, or the server does not come up, the application runs
-// offscreen and every test that needs the session skips with the reason:
+// platform. Without the session the application runs offscreen, and every test that needs the
+// session skips where Xvfb or openbox is not installed (a developer's machine without them), and
+// fails with the reason where they are installed but the session did not come up:
 //
 //   TEST(Something, OnX11) {
 //       TOLVA_REQUIRE_X11();
@@ -20,14 +21,18 @@
 #include <xcb/xcb.h>
 
 // The reason the session is missing; empty while it runs.
-const QString &X11SkipReason();
+const QString &X11MissingReason();
+// Whether it is missing because Xvfb or openbox is not installed.
+bool X11ProgramsMissing();
 // The display of the session (":N"), for programs that the tests start.
 QByteArray X11Display();
 
 #define TOLVA_REQUIRE_X11()                                                                        \
     do {                                                                                           \
-        if (!X11SkipReason().isEmpty())                                                            \
-            GTEST_SKIP() << X11SkipReason().toStdString();                                         \
+        if (X11ProgramsMissing())                                                                  \
+            GTEST_SKIP() << X11MissingReason().toStdString();                                      \
+        if (!X11MissingReason().isEmpty())                                                         \
+            FAIL() << "no X11 session: " << X11MissingReason().toStdString();                      \
     } while (false)
 
 // What the session's windows look like from outside, read with the test program's own

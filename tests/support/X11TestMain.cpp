@@ -20,7 +20,10 @@
 
 namespace {
 
-QString skipReason = QStringLiteral("the X11 session was not started");
+// Why the session is missing: the programs are not installed (the tests skip), or they are and the
+// session did not come up (the tests fail).
+bool programsMissing = false;
+QString missingReason = QStringLiteral("the X11 session was not started");
 QByteArray display;
 xcb_connection_t *connection = nullptr;
 
@@ -42,6 +45,10 @@ pid_t spawn(const QByteArray &program, const QList<QByteArray> &arguments, int k
     ::_exit(127);
 }
 
+// The longest the session may take to come up: the server, the window manager and a managed
+// window.
+constexpr int kSessionPatience = 40000; // ms
+
 class Session {
 public:
     ~Session() {
@@ -59,8 +66,10 @@ public:
     QString start() {
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-        if (xvfb.isEmpty() || openbox.isEmpty())
-            return QStringLiteral("needs Xvfb and openbox (scripts/deps installs them)");
+        if (xvfb.isEmpty() || openbox.isEmpty()) {
+            programsMissing = true;
+            return QStringLiteral("Xvfb or openbox is not installed (scripts/deps installs them)");
+        }
 
         int pipeFds[2];
         if (::pipe(pipeFds) != 0)
@@ -92,7 +101,7 @@ public:
         QElapsedTimer waited;
         waited.start();
         bool exists = false;
-        while (!exists && waited.elapsed() < 20000) {
+        while (!exists && waited.elapsed() < kSessionPatience) {
             X11::TextProperty(X11::Root(), "_NET_SUPPORTING_WM_CHECK", &exists);
             if (!exists)
                 QThread::msleep(50);
@@ -102,24 +111,37 @@ public:
         return windowsManaged(waited);
     }
 
-    // openbox names itself before it takes the first windows: a window of the tests shown in
-    // between could wait in vain. A probe window that openbox manages shows that it is ready.
+    // openbox names itself before it takes the first windows, and a window mapped in that moment
+    // may never be managed, however long one waits. So the session is ready only once a probe
+    // window is managed; a probe that is not managed within a short while is replaced by a new
+    // one, until one is or the overall limit is reached.
     static QString windowsManaged(const QElapsedTimer &waited) {
-        const xcb_window_t probe = xcb_generate_id(connection);
+        constexpr int kProbePatience = 1000; // ms; a ready openbox manages a window within 50 ms
         const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-        xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-        xcb_map_window(connection, probe);
-        xcb_flush(connection);
-        bool managed = false;
-        while (!managed && waited.elapsed() < 40000) {
-            managed = X11::ClientWindows().contains(probe);
-            if (!managed)
-                QThread::msleep(50);
+        while (waited.elapsed() < kSessionPatience) {
+            const xcb_window_t probe = xcb_generate_id(connection);
+            xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10,
+                              0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+            xcb_map_window(connection, probe);
+            xcb_flush(connection);
+            QElapsedTimer probing;
+            probing.start();
+            bool managed = false;
+            while (!managed && probing.elapsed() < kProbePatience &&
+                   waited.elapsed() < kSessionPatience) {
+                QThread::msleep(20);
+                managed = X11::ClientWindows().contains(probe);
+            }
+            xcb_destroy_window(connection, probe);
+            xcb_flush(connection);
+            if (managed) {
+                // The next window must not meet the probe's departure half-way.
+                while (X11::ClientWindows().contains(probe) && waited.elapsed() < kSessionPatience)
+                    QThread::msleep(20);
+                return QString();
+            }
         }
-        xcb_destroy_window(connection, probe);
-        xcb_flush(connection);
-        return managed ? QString() : QStringLiteral("openbox manages no window");
+        return QStringLiteral("openbox manages no window within %1 s").arg(kSessionPatience / 1000);
     }
 
 private:
@@ -135,8 +157,12 @@ xcb_get_property_reply_t *property(xcb_window_t window, const char *name, xcb_at
 
 } // namespace
 
-const QString &X11SkipReason() {
-    return skipReason;
+bool X11ProgramsMissing() {
+    return programsMissing;
+}
+
+const QString &X11MissingReason() {
+    return missingReason;
 }
 
 QByteArray X11Display() {
@@ -227,8 +253,8 @@ int main(int argc, char **argv) {
     testing::InitGoogleTest(&argc, argv);
     Session session;
     if (!GTEST_FLAG_GET(list_tests))
-        skipReason = session.start();
-    qputenv("QT_QPA_PLATFORM", skipReason.isEmpty() ? "xcb" : "offscreen");
+        missingReason = session.start();
+    qputenv("QT_QPA_PLATFORM", missingReason.isEmpty() ? "xcb" : "offscreen");
     int result = 0;
     {
         QApplication app(argc, argv);

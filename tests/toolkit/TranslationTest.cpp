@@ -76,8 +76,9 @@ protected:
 };
 
 TEST_F(QtTranslations, StandardTextsAreChinese) {
-    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qtbase_zh_CN.qm"_s))
-        GTEST_SKIP() << "Qt's translations are not installed (qt6-translations-l10n, scripts/deps)";
+    ASSERT_TRUE(
+        QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qtbase_zh_CN.qm"_s))
+        << "Qt's translations are not installed (qt6-translations-l10n, scripts/deps)";
     ASSERT_TRUE(InstallQtTranslations());
 
     struct Case {
