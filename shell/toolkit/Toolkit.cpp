@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
@@ -19,6 +20,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpacerItem>
 #include <QStandardPaths>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -97,6 +99,7 @@ public:
             break;
         }
         ShowEmptyTitle(&box);
+        MakeRoomForCaption(&box);
         switch (box.exec()) {
         case QMessageBox::Ok:
             return MessageResult::Ok;
@@ -388,6 +391,32 @@ void ShowEmptyTitle(QWidget *window) {
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, netName, utf8, 8, 0, nullptr);
     xcb_flush(connection);
 #endif
+}
+
+void MakeRoomForCaption(QMessageBox *box) {
+    const QString caption = box->windowTitle();
+    auto *grid = qobject_cast<QGridLayout *>(box->layout());
+    if (caption.isEmpty() || !grid)
+        return;
+    // Window managers write titles in a bold face, often a size larger than the windows' text.
+    QFont title = box->font();
+    title.setBold(true);
+    if (title.pointSizeF() > 0)
+        title.setPointSizeF(title.pointSizeF() * 1.25);
+    else
+        title.setPixelSize(qCeil(title.pixelSize() * 1.25));
+    const QFontMetrics metrics(title);
+    // Beside the title: the window's icon and the buttons to minimise, maximise and close it,
+    // each about as wide as the title bar is high.
+    const int button = metrics.height() + 10;
+    const int needed = metrics.horizontalAdvance(caption) + 4 * button + 16;
+    // The box sizes itself from its layout's minimum width (and keeps to that size), so the
+    // room goes into the layout, as a row of its own.
+    const QMargins margins = box->contentsMargins() + grid->contentsMargins();
+    const int width = needed - margins.left() - margins.right();
+    if (width > 0)
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 int ScaledListWidth(const QFont &font, int originalPixels) {

@@ -11,6 +11,7 @@ class QAbstractItemView;
 class QDialog;
 class QFont;
 class QKeyEvent;
+class QMessageBox;
 class QModelIndex;
 class QPainter;
 class QPixmap;
@@ -170,6 +171,11 @@ bool InstallQtTranslations(const QString &folder = QString());
 // the platform writes the application name in place of an empty title; here the window's title
 // properties are emptied again before it is mapped. Elsewhere nothing is done.
 void ShowEmptyTitle(QWidget *window);
+
+// Makes a message box that has not been shown yet at least as wide as a window manager's title
+// bar needs to show the box's whole caption beside its buttons: a narrow box would show
+// "TOLVA-TOOL" as "T…".
+void MakeRoomForCaption(QMessageBox *box);
 
 // List column widths. The layouts give them in pixels of the original dialog font, whose digits
 // are kOriginalDigitWidth pixels wide. In another font a width grows or shrinks with the digits,
