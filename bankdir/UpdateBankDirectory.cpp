@@ -36,7 +36,7 @@ QString DirectoryUpdateMessage(const DirectoryUpdateOutcome &outcome) {
 }
 
 void UpdateBankDirectory(QWidget *owner, int showProgressAfterMs) {
-    const QString path = AskOpenFile(nullptr, kTextFileFilter);
+    const QString path = AskOpenFile(nullptr, FileKind::BankDirectory, kTextFileFilter);
     if (path.isEmpty())
         return;
 

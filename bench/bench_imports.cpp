@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -43,8 +44,12 @@ public:
         lastMessage = text;
         return buttons == MessageButtons::YesNo ? MessageResult::Yes : MessageResult::Ok;
     }
-    QString openFile(QWidget *, const QString &, const QString &) override { return path; }
-    QString saveFile(QWidget *, const QString &, const QString &) override { return {}; }
+    QString openFile(QWidget *, const QString &, const QString &, const QString &) override {
+        return path;
+    }
+    QString saveFile(QWidget *, const QString &, const QString &, const QString &) override {
+        return {};
+    }
     int runModal(QDialog &) override { return 0; }
 };
 
@@ -236,6 +241,9 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The file dialog's folder that each import keeps goes to a folder of the run.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

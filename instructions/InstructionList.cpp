@@ -197,7 +197,7 @@ void InstructionList::writeUploadFile(const QString &fileNamePrefix,
                                       const std::function<bool(UploadSheet &)> &make) {
     const QString defaultName =
         fileNamePrefix + QDate::currentDate().toString(u"yyyyMMdd"_s) + u".xls"_s;
-    const QString path = AskSaveFile(this, kExcelFileFilter, defaultName);
+    const QString path = AskSaveFile(this, FileKind::UploadFile, kExcelFileFilter, defaultName);
     if (path.isEmpty())
         return;
     UploadSheet sheet;
@@ -221,7 +221,7 @@ void InstructionList::writeUploadFile(const QString &fileNamePrefix,
 }
 
 void InstructionList::importUploadWorkbook(const ImportPlan &plan) {
-    const QString path = AskOpenFile(this, kExcelFileFilter);
+    const QString path = AskOpenFile(this, FileKind::UploadFile, kExcelFileFilter);
     if (path.isEmpty())
         return;
     if (!askToDelete(kImportQuestion))

@@ -257,7 +257,7 @@ void MaintenanceForm::forgetRecords() {
 
 void MaintenanceForm::importWorkbook(const ImportPlan &plan,
                                      const std::function<bool(const SheetRow &)> &storeRow) {
-    const QString path = AskOpenFile(this, kExcelFileFilter);
+    const QString path = AskOpenFile(this, FileKind::MasterData, kExcelFileFilter);
     if (path.isEmpty())
         return;
     if (!ask(kImportQuestion, kDeleteCaption))
@@ -297,8 +297,8 @@ void MaintenanceForm::importWorkbook(const ImportPlan &plan,
 
 void MaintenanceForm::exportWorkbook(const ExportPlan &plan,
                                      const std::function<RowSet(bool &read)> &rows) {
-    const QString path =
-        AskSaveFile(this, kExcelFileFilter, DefaultExportFileName(plan.fileNamePrefix));
+    const QString path = AskSaveFile(this, FileKind::MasterData, kExcelFileFilter,
+                                     DefaultExportFileName(plan.fileNamePrefix));
     if (path.isEmpty())
         return;
     bool read = true;

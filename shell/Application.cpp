@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "LocalStore.h"
 #include "LoginDialogs.h"
 #include "MainFrame.h"
 #include "ModifyPasswordDialog.h"
@@ -9,11 +10,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
 StartupOptions StartupOptions::Deployed() {
     return {QString::fromUtf16(kInstanceName), ConfiguredLegacyScramble()};
+}
+
+QString MissingStoreText(const QString &folder) {
+    return u"找不到数据文件BankDB.db\n查找的文件夹:%1"_s.arg(QDir::toNativeSeparators(folder));
 }
 
 CVANTApp::CVANTApp(StartupOptions options) : options_(std::move(options)) {}
@@ -31,7 +38,15 @@ bool CVANTApp::InitInstance() {
         return stop(0);
     }
 
-    switch (HasStoredUser()) {
+    // Without its data file the tool has nothing to work on; an empty file made in its place
+    // would only lead to a set-up that cannot be stored.
+    if (!QFileInfo::exists(QString::fromLatin1(kStoreFileName))) {
+        ShowMessage(nullptr, MissingStoreText(QDir::currentPath()), Caption::none());
+        return stop(1);
+    }
+
+    StoreFault fault = StoreFault::None;
+    switch (HasStoredUser(&fault)) {
     case 0: {
         CSetupDlg setup;
         if (RunModal(setup) != QDialog::Accepted)
@@ -50,7 +65,7 @@ bool CVANTApp::InitInstance() {
         break;
     }
     default:
-        ShowMessage(nullptr, u"数据打开异常!!!"_s, Caption::none());
+        ShowMessage(nullptr, StoreFaultText(fault), Caption::none());
         return stop(1);
     }
 

@@ -1,11 +1,13 @@
 // The application: start-up up to the shown main window, and the menu commands.
 //
 // Start-up, in order: refuse a second running instance ("客户端已经启动"); take the legacy
-// scrambler settings; look for the stored user; run the first-run set-up or the login dialog
-// (Cancel ends the program without a message); a store that cannot be opened or read (still
-// locked by another program after the store's busy timeout, not a database), or a set-up whose
-// user row could not be written, shows "数据打开异常!!!" and ends the program; then build and
-// show the main window.
+// scrambler settings; make sure that BankDB.db is there (a missing file is named with the folder
+// where it was looked for, and the program ends; nothing is created); look for the stored user;
+// run the first-run set-up or the login dialog (Cancel ends the program without a message); a
+// store that cannot be opened or read (not a database, damaged), or a set-up whose user row
+// could not be written, shows "数据打开异常!!!" and ends the program, a store still locked by
+// another program after the store's busy timeout says that it is in use; then build and show
+// the main window.
 #pragma once
 
 #include "SingleInstance.h"
@@ -49,6 +51,9 @@ private:
     std::unique_ptr<CMainFrame> frame_;
     int exitCode_ = 0;
 };
+
+// The message of a start without BankDB.db in `folder`.
+QString MissingStoreText(const QString &folder);
 
 // Program-wide settings of the window toolkit: the dialog font, the application icon and Qt's
 // Chinese translations of its standard texts.

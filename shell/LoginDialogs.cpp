@@ -13,6 +13,11 @@ void SetModalDialogFrame(QDialog *dialog) {
     dialog->setFixedSize(dialog->size());
 }
 
+QString StoreFaultText(StoreFault fault) {
+    return fault == StoreFault::Busy ? u"数据文件正被其他程序使用,请稍后再试"_s
+                                     : u"数据打开异常!!!"_s;
+}
+
 CSetupDlg::CSetupDlg(QWidget *parent) : QDialog(parent), ui_(std::make_unique<Ui::CSetupDlg>()) {
     ui_->setupUi(this);
     SetModalDialogFrame(this);
@@ -37,8 +42,15 @@ void CSetupDlg::onOk() {
         ShowMessage(this, u"确认密码和密码输入不一致"_s, Caption::empty());
         return;
     }
+    WaitCursor wait;
+    StoreFault fault = StoreFault::None;
+    userStored_ = StoreFirstUser(QString::fromLatin1(kUserName), password, &fault) == 0;
+    wait.release();
+    if (fault == StoreFault::Busy) {
+        ShowMessage(this, StoreFaultText(fault), Caption::empty());
+        return;
+    }
     // Start-up looks at the outcome: a user that could not be stored must not open the tool.
-    userStored_ = StoreFirstUser(QString::fromLatin1(kUserName), password) == 0;
     accept();
 }
 
@@ -58,7 +70,15 @@ void CLoginDlg::onOk() {
         ShowMessage(this, u"密码不能为空"_s, Caption::empty());
         return;
     }
-    if (!VerifyPassword(password, legacy_).accepted) {
+    WaitCursor wait;
+    const PasswordCheck check = VerifyPassword(password, legacy_);
+    wait.release();
+    // A store that could not be read has not refused the password.
+    if (check.fault != StoreFault::None) {
+        ShowMessage(this, StoreFaultText(check.fault), Caption::empty());
+        return;
+    }
+    if (!check.accepted) {
         ShowMessage(this, u"密码错误"_s, Caption::empty());
         return;
     }

@@ -1,6 +1,8 @@
 // The two dialogs of start-up: the first-run set-up, which stores the one user with the password
 // typed twice, and the login, which asks for that password. Their messages have an empty
-// caption; both end with Cancel on the cancel button, Escape and the close box.
+// caption; both end with Cancel on the cancel button, Escape and the close box. While OK works
+// on the store the wait cursor shows; a store that another program keeps locked beyond the
+// busy timeout is told, and the dialog stays open for another try.
 #pragma once
 
 #include "UserPassword.h"
@@ -44,3 +46,7 @@ private:
 
 // The window frame of the program's small modal dialogs: title bar, system menu, no resizing.
 void SetModalDialogFrame(QDialog *dialog);
+
+// What the clerk is told of a store that could not be used: "数据打开异常!!!", or, when another
+// program keeps it locked, that it is in use and to try again later.
+QString StoreFaultText(StoreFault fault);

@@ -37,7 +37,15 @@ void CModifyPassWd::onChange() {
         ShowMessage(this, u"新密码与确认密码不一致"_s, Caption::empty());
         return;
     }
+    WaitCursor wait;
     const PasswordCheck check = VerifyPassword(oldPassword, legacy_);
+    wait.release();
+    // A store that could not be read never compared the old password: saying it was wrong would
+    // send the clerk after the wrong cause. The fields stay for another try.
+    if (check.fault != StoreFault::None) {
+        ShowMessage(this, StoreFaultText(check.fault), Caption::empty());
+        return;
+    }
     if (!check.accepted) {
         ShowMessage(this, u"原密码输入错误"_s, Caption::empty());
         ui_->oldPasswordEdit->clear();

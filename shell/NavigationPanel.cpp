@@ -13,7 +13,7 @@
 #include <QPainter>
 
 CFormDlg::CFormDlg(QWidget *parent)
-    : CXDialog(parent), ui_(std::make_unique<Ui::CFormDlg>()), pattern_(PanelPattern()) {
+    : CXDialog(parent), ui_(std::make_unique<Ui::CFormDlg>()), pattern_(&PanelPattern) {
     ui_->setupUi(this);
     setWindowFlags(Qt::Widget); // a borderless child of the navigation view
     initDialog();
@@ -21,7 +21,8 @@ CFormDlg::CFormDlg(QWidget *parent)
                 ui_->payeeAccountButton,  ui_->payrollPayeeButton, ui_->purposeButton};
     for (int i = 0; i < kFormCount; ++i) {
         PictureButton *button = buttons_[i];
-        button->setPictures(NavigationButtonPicture(i, false), NavigationButtonPicture(i, true));
+        button->setPictures([i](qreal ratio) { return NavigationButtonPicture(i, false, ratio); },
+                            [i](qreal ratio) { return NavigationButtonPicture(i, true, ratio); });
         connect(button, &PictureButton::clicked, this, Guarded(this, [this, i] { navigate(i); }));
     }
     PlaceInDialogUnits(this);
@@ -52,7 +53,7 @@ void CFormDlg::onSwitchForm(int, int formIndex) {
 
 void CFormDlg::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    PaintPattern(painter, pattern_, rect());
+    PaintPattern(painter, pattern_.at(devicePixelRatioF()), rect());
 }
 
 void CFormDlg::keyPressEvent(QKeyEvent *event) {
@@ -69,7 +70,7 @@ void CFormDlg::keyPressEvent(QKeyEvent *event) {
 }
 
 CVANTView::CVANTView(QWidget *parent)
-    : QWidget(parent), panel_(new CFormDlg(this)), pattern_(PanelPattern()) {
+    : QWidget(parent), panel_(new CFormDlg(this)), pattern_(&PanelPattern) {
     panel_->move(0, 0);
     panel_->show();
 }
@@ -80,5 +81,5 @@ void CVANTView::onSwitchForm(int wParam, int formIndex) {
 
 void CVANTView::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    PaintPattern(painter, pattern_, rect());
+    PaintPattern(painter, pattern_.at(devicePixelRatioF()), rect());
 }

@@ -3,9 +3,9 @@
 // shows its pressed picture.
 #pragma once
 
+#include "Pictures.h"
 #include "XDialog.h"
 
-#include <QPixmap>
 #include <array>
 #include <memory>
 
@@ -34,7 +34,7 @@ private:
 
     std::unique_ptr<Ui::CFormDlg> ui_;
     std::array<PictureButton *, 6> buttons_{};
-    QPixmap pattern_;
+    ScreenPicture pattern_;
 };
 
 class CVANTView : public QWidget {
@@ -51,5 +51,5 @@ protected:
 
 private:
     CFormDlg *panel_;
-    QPixmap pattern_;
+    ScreenPicture pattern_;
 };

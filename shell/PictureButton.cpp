@@ -6,19 +6,20 @@ PictureButton::PictureButton(QWidget *parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::TabFocus);
 }
 
-void PictureButton::setPictures(const QPixmap &normal, const QPixmap &pressed) {
-    normal_ = normal;
-    pressed_ = pressed;
-    resize(normal_.deviceIndependentSize().toSize());
+void PictureButton::setPictures(ScreenPicture::Draw normal, ScreenPicture::Draw pressed) {
+    normal_ = ScreenPicture(std::move(normal));
+    pressed_ = ScreenPicture(std::move(pressed));
+    resize(sizeHint());
     update();
 }
 
 QSize PictureButton::sizeHint() const {
-    return normal_.isNull() ? QSize(68, 74) : normal_.deviceIndependentSize().toSize();
+    const QSize size = normal_.size();
+    return size.isEmpty() ? QSize(68, 74) : size;
 }
 
 void PictureButton::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     const bool showPressed = isDown() || !isEnabled();
-    painter.drawPixmap(0, 0, showPressed ? pressed_ : normal_);
+    painter.drawPixmap(0, 0, (showPressed ? pressed_ : normal_).at(devicePixelRatioF()));
 }

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QtMath>
 
 using namespace Qt::StringLiterals;
 
@@ -24,8 +25,12 @@ QFont pictureFont(int pixelSize, bool bold = false) {
     return font;
 }
 
-QPixmap blank(int width, int height) {
-    QPixmap picture(width, height);
+// A transparent picture of width x height device-independent pixels, for a painter that draws
+// in those units on ratio times as many device pixels.
+QPixmap blank(int width, int height, qreal ratio) {
+    const qreal scale = ratio > 0 ? ratio : 1;
+    QPixmap picture(qCeil(width * scale), qCeil(height * scale));
+    picture.setDevicePixelRatio(scale);
     picture.fill(Qt::transparent);
     return picture;
 }
@@ -124,8 +129,8 @@ QStringList buttonLines(const QString &words) {
 
 } // namespace
 
-QPixmap NavigationButtonPicture(int formIndex, bool pressed) {
-    QPixmap picture = blank(68, 74);
+QPixmap NavigationButtonPicture(int formIndex, bool pressed, qreal ratio) {
+    QPixmap picture = blank(68, 74, ratio);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF face(1.5, 1.5, 65, 71);
@@ -155,34 +160,35 @@ QPixmap NavigationButtonPicture(int formIndex, bool pressed) {
     return picture;
 }
 
-QPixmap PanelPattern() {
-    QPixmap picture(100, 500);
+QPixmap PanelPattern(qreal ratio) {
+    QPixmap picture = blank(100, 500, ratio);
     QPainter p(&picture);
     // Shaded across the column only, so the pattern repeats down the column without a seam.
     QLinearGradient ground(0, 0, 100, 0);
     ground.setColorAt(0, QColor(236, 224, 238));
     ground.setColorAt(0.5, kLavender);
     ground.setColorAt(1, QColor(236, 224, 238));
-    p.fillRect(picture.rect(), ground);
+    p.fillRect(QRect(0, 0, 100, 500), ground);
     p.setPen(QColor(141, 0, 140, 18));
     for (int y = 0; y < 500; y += 5)
         p.drawLine(0, y, 99, y);
     return picture;
 }
 
-QPixmap WelcomePicture() {
-    QPixmap picture(800, 610);
+QPixmap WelcomePicture(qreal ratio) {
+    QPixmap picture = blank(800, 610, ratio);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     QLinearGradient ground(0, 0, 0, 610);
     ground.setColorAt(0, QColor(238, 246, 253));
     ground.setColorAt(1, QColor(198, 223, 245));
-    p.fillRect(picture.rect(), ground);
+    const QRect whole(0, 0, 800, 610);
+    p.fillRect(whole, ground);
     QRadialGradient glow(QPointF(400, 200), 320);
     glow.setColorAt(0, QColor(255, 255, 255, 170));
     glow.setColorAt(1, QColor(255, 255, 255, 0));
-    p.fillRect(picture.rect(), glow);
+    p.fillRect(whole, glow);
     // Soft waves along the bottom.
     for (int i = 0; i < 3; ++i) {
         QPainterPath wave;
@@ -208,7 +214,7 @@ QPixmap WelcomePicture() {
 }
 
 QPixmap ApplicationIconPicture(int side) {
-    QPixmap picture = blank(side, side);
+    QPixmap picture = blank(side, side, 1);
     QPainter p(&picture);
     paintEmblem(p, QRectF(0, 0, side, side), kPurple, Qt::white);
     p.end();
@@ -217,7 +223,20 @@ QPixmap ApplicationIconPicture(int side) {
 
 QIcon ApplicationIcon() {
     QIcon icon;
-    for (const int side : {16, 32, 48})
+    // 16, 32 and 48 at the ratios 1, 1.5 and 2, and the sizes of window lists and docks.
+    for (const int side : {16, 24, 32, 48, 64, 72, 96, 128, 256})
         icon.addPixmap(ApplicationIconPicture(side));
     return icon;
+}
+
+const QPixmap &ScreenPicture::at(qreal ratio) {
+    const qreal wanted = ratio > 0 ? ratio : 1;
+    if (draw_ && (drawn_.isNull() || !qFuzzyCompare(drawn_.devicePixelRatio(), wanted)))
+        drawn_ = draw_(wanted);
+    return drawn_;
+}
+
+QSize ScreenPicture::size() {
+    const QPixmap &picture = drawn_.isNull() ? at(1) : drawn_;
+    return picture.deviceIndependentSize().toSize();
 }

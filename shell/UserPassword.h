@@ -39,17 +39,29 @@ bool IsLegacyLetterForm(const QString &stored);
 // The text that the earlier scrambler turned into `letters` (a text in the letter form).
 QString UnscrambleLegacyLetters(const QString &letters, const LegacyScramble &settings);
 
+// Why a user operation could not use the store. The three operations below never create
+// BankDB.db: a missing file cannot be opened.
+enum class StoreFault {
+    None,       // the store was read (or written)
+    Busy,       // another program held it locked beyond the store's busy timeout
+    Unreadable, // it could not be opened or read (missing, not a database, damaged)
+};
+
 // 1 when userinfo yields a row; 0 when it yields none or the database has no such table; -1
-// when BankDB.db cannot be opened or read (locked beyond the busy timeout, not a database).
-int HasStoredUser();
+// when BankDB.db cannot be opened or read (`fault` says why).
+int HasStoredUser(StoreFault *fault = nullptr);
 
 // Writes the user row (id 1, the name, the hash form of the password), but only while no user is
-// stored. 0 when it was written, -1 otherwise (also when a user was already there).
-int StoreFirstUser(const QString &userName, const QString &password);
+// stored. 0 when it was written, -1 otherwise (also when a user was already there); `fault`
+// tells a store that could not be used from one that refused the row.
+int StoreFirstUser(const QString &userName, const QString &password, StoreFault *fault = nullptr);
 
 struct PasswordCheck {
     bool accepted = false;
     QString userId; // the id of the user row, as text, when accepted
+    // Not accepted because the stored password could not be read at all: the entered text was
+    // never compared.
+    StoreFault fault = StoreFault::None;
 };
 
 // Checks an entered password against the first user row. An accepted older form is replaced by

@@ -10,7 +10,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-CWelcomDlg::CWelcomDlg(QWidget *parent) : QFrame(parent), picture_(WelcomePicture()) {
+CWelcomDlg::CWelcomDlg(QWidget *parent) : QFrame(parent), picture_(&WelcomePicture) {
     setObjectName(QStringLiteral("welcomePage"));
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
@@ -19,7 +19,7 @@ CWelcomDlg::CWelcomDlg(QWidget *parent) : QFrame(parent), picture_(WelcomePictur
 void CWelcomDlg::paintEvent(QPaintEvent *event) {
     {
         QPainter painter(this);
-        PaintPattern(painter, picture_, rect());
+        PaintPattern(painter, picture_.at(devicePixelRatioF()), rect());
     }
     QFrame::paintEvent(event);
 }

@@ -2,8 +2,9 @@
 // the pane and kept until it goes; switching only shows and hides them.
 #pragma once
 
+#include "Pictures.h"
+
 #include <QFrame>
-#include <QPixmap>
 #include <array>
 
 class CWelcomDlg : public QFrame {
@@ -16,7 +17,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QPixmap picture_;
+    ScreenPicture picture_;
 };
 
 class CSubView : public QWidget {

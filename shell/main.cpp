@@ -4,10 +4,9 @@
 #include <QApplication>
 
 int main(int argc, char **argv) {
-    // Qt's file dialogs write the files' dates in the machine's time locale; the tool speaks
-    // Chinese on any machine, so they are written the Chinese way (unless LC_ALL decides all).
-    if (qEnvironmentVariableIsEmpty("LC_ALL"))
-        qputenv("LC_TIME", "zh_CN.UTF-8");
+    // The locale of the process is the environment's: the character set that the window titles
+    // are written in must be the machine's. The tool's Chinese comes from Qt's default locale
+    // and translations (SetUpApplication).
     QApplication app(argc, argv);
     SetUpApplication(app);
     // Closing a start-up dialog must not end the program before the main window exists.

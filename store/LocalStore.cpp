@@ -271,12 +271,15 @@ void SetStoreFile(const QString &path) {
     storeFile() = QFile::encodeName(path);
 }
 
-sqlite3 *OpenStore() {
+sqlite3 *OpenStore(StoreOpen mode) {
     if (scopeConnection)
         return scopeConnection;
     sqlite3 *db = nullptr;
     const QByteArray &file = storeFile();
-    if (sqlite3_open(file.isEmpty() ? kStoreFileName : file.constData(), &db) != SQLITE_OK) {
+    const int flags =
+        SQLITE_OPEN_READWRITE | (mode == StoreOpen::CreateIfMissing ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(file.isEmpty() ? kStoreFileName : file.constData(), &db, flags, nullptr) !=
+        SQLITE_OK) {
         noteFailure(nullptr, db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM);
         sqlite3_close(db);
         return nullptr;

@@ -68,8 +68,9 @@ int ExecWrite(const QByteArray &statement, WriteOp op, TableKind kind, ValueMap 
 
 // Opens BankDB.db (or the file of SetStoreFile) read-write, creating it when missing, with the
 // busy timeout above. Returns nullptr on failure (the handle that the failed open returned has
-// been closed).
-sqlite3 *OpenStore();
+// been closed). With ExistingOnly a missing file is a failure and nothing is created.
+enum class StoreOpen { CreateIfMissing, ExistingOnly };
+sqlite3 *OpenStore(StoreOpen mode = StoreOpen::CreateIfMissing);
 void CloseStore(sqlite3 *connection);
 
 // Whether the statement yields at least one row on an open connection (left open); `ok` (when

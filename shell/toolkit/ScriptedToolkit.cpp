@@ -71,12 +71,12 @@ ScriptedToolkit::Prompt ScriptedToolkit::lastMessage() const {
     }
     ADD_FAILURE() << "no message box was shown";
     return Prompt{
-        Prompt::Kind::Message, {}, Caption::none(), MessageButtons::Ok, {}, {}, {}, nullptr};
+        Prompt::Kind::Message, {}, Caption::none(), MessageButtons::Ok, {}, {}, {}, nullptr, {}};
 }
 
 MessageResult ScriptedToolkit::message(QWidget *owner, const QString &text, const Caption &caption,
                                        MessageButtons buttons) {
-    Prompt prompt{Prompt::Kind::Message, text, caption, buttons, {}, {}, {}, owner};
+    Prompt prompt{Prompt::Kind::Message, text, caption, buttons, {}, {}, {}, owner, {}};
     prompts_.append(prompt);
     const MessageResult fallback =
         buttons == MessageButtons::Ok
@@ -100,7 +100,8 @@ MessageResult ScriptedToolkit::message(QWidget *owner, const QString &text, cons
     return answer;
 }
 
-QString ScriptedToolkit::openFile(QWidget *owner, const QString &filter, const QString &fileName) {
+QString ScriptedToolkit::openFile(QWidget *owner, const QString &filter, const QString &folder,
+                                  const QString &fileName) {
     return fileDialog({Prompt::Kind::OpenFile,
                        {},
                        Caption::none(),
@@ -108,10 +109,12 @@ QString ScriptedToolkit::openFile(QWidget *owner, const QString &filter, const Q
                        filter,
                        fileName,
                        {},
-                       owner});
+                       owner,
+                       folder});
 }
 
-QString ScriptedToolkit::saveFile(QWidget *owner, const QString &filter, const QString &fileName) {
+QString ScriptedToolkit::saveFile(QWidget *owner, const QString &filter, const QString &folder,
+                                  const QString &fileName) {
     return fileDialog({Prompt::Kind::SaveFile,
                        {},
                        Caption::none(),
@@ -119,7 +122,8 @@ QString ScriptedToolkit::saveFile(QWidget *owner, const QString &filter, const Q
                        filter,
                        fileName,
                        {},
-                       owner});
+                       owner,
+                       folder});
 }
 
 QString ScriptedToolkit::fileDialog(Prompt prompt) {
@@ -141,7 +145,8 @@ int ScriptedToolkit::runModal(QDialog &dialog) {
                   {},
                   {},
                   QString::fromLatin1(dialog.metaObject()->className()),
-                  dialog.parentWidget()};
+                  dialog.parentWidget(),
+                  {}};
     prompts_.append(prompt);
     if (answers_.empty() || !std::holds_alternative<ModalAnswer>(answers_.front())) {
         ADD_FAILURE() << "unscripted " << describe(prompt).toStdString();
@@ -162,11 +167,11 @@ QString ScriptedToolkit::describe(const Prompt &prompt) {
         return QStringLiteral("message box \"%1\" (caption \"%2\", %3)")
             .arg(prompt.text, prompt.caption.shown(), QLatin1String(buttonsName(prompt.buttons)));
     case Prompt::Kind::OpenFile:
-        return QStringLiteral("open file dialog (\"%1\", \"%2\")")
-            .arg(prompt.filter, prompt.fileName);
+        return QStringLiteral("open file dialog (\"%1\", in \"%2\")")
+            .arg(prompt.filter, prompt.folder);
     case Prompt::Kind::SaveFile:
-        return QStringLiteral("save file dialog (\"%1\", \"%2\")")
-            .arg(prompt.filter, prompt.fileName);
+        return QStringLiteral("save file dialog (\"%1\", \"%2\" in \"%3\")")
+            .arg(prompt.filter, prompt.fileName, prompt.folder);
     case Prompt::Kind::Modal:
         return QStringLiteral("modal dialog %1").arg(prompt.dialog);
     }

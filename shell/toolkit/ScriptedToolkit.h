@@ -31,6 +31,7 @@ public:
         QString fileName;         // file dialogs: the initial name
         QString dialog;           // modal runs: the dialog's class name
         QWidget *owner = nullptr; // the owner window
+        QString folder;           // file dialogs: the folder they open in
     };
 
     ScriptedToolkit();
@@ -57,8 +58,10 @@ public:
 
     MessageResult message(QWidget *owner, const QString &text, const Caption &caption,
                           MessageButtons buttons) override;
-    QString openFile(QWidget *owner, const QString &filter, const QString &fileName) override;
-    QString saveFile(QWidget *owner, const QString &filter, const QString &fileName) override;
+    QString openFile(QWidget *owner, const QString &filter, const QString &folder,
+                     const QString &fileName) override;
+    QString saveFile(QWidget *owner, const QString &filter, const QString &folder,
+                     const QString &fileName) override;
     int runModal(QDialog &dialog) override;
 
 private:

@@ -1,10 +1,16 @@
 #include "Toolkit.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -13,8 +19,13 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSettings>
+#include <QSpacerItem>
+#include <QStandardPaths>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTableWidget>
+#include <QToolTip>
 #include <QTranslator>
 #include <QtMath>
 #include <cstring>
@@ -33,6 +44,37 @@ const QString kExcelFileFilter = u"Microsoft Office Excel 工作簿(*.xls;*.xlsx
 const QString kTextFileFilter = u"Text Files (*.txt)|*.txt||"_s;
 
 namespace {
+
+// The file list of Qt's file dialog writes dates and sizes in the machine's locale, which the
+// environment decides. Here they are written in the default locale (Chinese), whatever the
+// machine's is, like every other text of the tool.
+class LocalisedFileList : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex file = mapToSource(index);
+        switch (index.column()) {
+        case kSizeColumn:
+            if (!files->isDir(file))
+                return QLocale().formattedDataSize(files->size(file));
+            break;
+        case kDateColumn:
+            return QLocale().toString(files->lastModified(file), QLocale::ShortFormat);
+        default:
+            break;
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    // The columns of QFileSystemModel: name, size, type, date modified.
+    static constexpr int kSizeColumn = 1;
+    static constexpr int kDateColumn = 3;
+};
 
 class QtToolkit : public Toolkit {
 public:
@@ -57,6 +99,7 @@ public:
             break;
         }
         ShowEmptyTitle(&box);
+        MakeRoomForCaption(&box);
         switch (box.exec()) {
         case QMessageBox::Ok:
             return MessageResult::Ok;
@@ -69,24 +112,29 @@ public:
         }
     }
 
-    QString openFile(QWidget *owner, const QString &filter, const QString &fileName) override {
-        return runFileDialog(owner, filter, fileName, QFileDialog::AcceptOpen);
+    QString openFile(QWidget *owner, const QString &filter, const QString &folder,
+                     const QString &fileName) override {
+        return runFileDialog(owner, filter, folder, fileName, QFileDialog::AcceptOpen);
     }
 
-    QString saveFile(QWidget *owner, const QString &filter, const QString &fileName) override {
-        return runFileDialog(owner, filter, fileName, QFileDialog::AcceptSave);
+    QString saveFile(QWidget *owner, const QString &filter, const QString &folder,
+                     const QString &fileName) override {
+        return runFileDialog(owner, filter, folder, fileName, QFileDialog::AcceptSave);
     }
 
     int runModal(QDialog &dialog) override { return dialog.exec(); }
 
 private:
-    static QString runFileDialog(QWidget *owner, const QString &filter, const QString &fileName,
-                                 QFileDialog::AcceptMode mode) {
+    static QString runFileDialog(QWidget *owner, const QString &filter, const QString &folder,
+                                 const QString &fileName, QFileDialog::AcceptMode mode) {
         QFileDialog dialog(owner);
+        dialog.setProxyModel(new LocalisedFileList(&dialog));
         dialog.setAcceptMode(mode);
         dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                            : QFileDialog::AnyFile);
         dialog.setNameFilters(QtNameFilters(filter));
+        if (!folder.isEmpty())
+            dialog.setDirectory(folder);
         if (!fileName.isEmpty())
             dialog.selectFile(fileName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -145,12 +193,62 @@ MessageResult ShowMessage(QWidget *owner, const QString &text, const Caption &ca
     return result;
 }
 
-QString AskOpenFile(QWidget *owner, const QString &filter, const QString &fileName) {
-    return Toolkit::current().openFile(owner, filter, fileName);
+namespace {
+
+QString folderKey(FileKind kind) {
+    switch (kind) {
+    case FileKind::MasterData:
+        return u"FileDialogs/masterData"_s;
+    case FileKind::UploadFile:
+        return u"FileDialogs/uploadFile"_s;
+    case FileKind::BankDirectory:
+        return u"FileDialogs/bankDirectory"_s;
+    }
+    return QString();
 }
 
-QString AskSaveFile(QWidget *owner, const QString &filter, const QString &fileName) {
-    return Toolkit::current().saveFile(owner, filter, fileName);
+// The user's own settings of the tool; it keeps nothing there but the dialogs' folders.
+std::unique_ptr<QSettings> userSettings() {
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"tolva"_s,
+                                       u"tolva"_s);
+}
+
+bool isFolder(const QString &path) {
+    return !path.isEmpty() && QDir::isAbsolutePath(path) && QFileInfo(path).isDir();
+}
+
+void rememberFolder(FileKind kind, const QString &chosen) {
+    if (chosen.isEmpty())
+        return;
+    const QString folder = QFileInfo(chosen).absolutePath();
+    const auto settings = userSettings();
+    if (settings->value(folderKey(kind)).toString() != folder)
+        settings->setValue(folderKey(kind), folder);
+}
+
+} // namespace
+
+QString FileDialogFolder(FileKind kind) {
+    const QVariant kept = userSettings()->value(folderKey(kind));
+    if (kept.typeId() == QMetaType::QString && isFolder(kept.toString()))
+        return kept.toString();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (isFolder(documents))
+        return documents;
+    return QDir::homePath();
+}
+
+QString AskOpenFile(QWidget *owner, FileKind kind, const QString &filter) {
+    const QString path = Toolkit::current().openFile(owner, filter, FileDialogFolder(kind), {});
+    rememberFolder(kind, path);
+    return path;
+}
+
+QString AskSaveFile(QWidget *owner, FileKind kind, const QString &filter, const QString &fileName) {
+    const QString path =
+        Toolkit::current().saveFile(owner, filter, FileDialogFolder(kind), fileName);
+    rememberFolder(kind, path);
+    return path;
 }
 
 int RunModal(QDialog &dialog) {
@@ -295,6 +393,32 @@ void ShowEmptyTitle(QWidget *window) {
 #endif
 }
 
+void MakeRoomForCaption(QMessageBox *box) {
+    const QString caption = box->windowTitle();
+    auto *grid = qobject_cast<QGridLayout *>(box->layout());
+    if (caption.isEmpty() || !grid)
+        return;
+    // Window managers write titles in a bold face, often a size larger than the windows' text.
+    QFont title = box->font();
+    title.setBold(true);
+    if (title.pointSizeF() > 0)
+        title.setPointSizeF(title.pointSizeF() * 1.25);
+    else
+        title.setPixelSize(qCeil(title.pixelSize() * 1.25));
+    const QFontMetrics metrics(title);
+    // Beside the title: the window's icon and the buttons to minimise, maximise and close it,
+    // each about as wide as the title bar is high.
+    const int button = metrics.height() + 10;
+    const int needed = metrics.horizontalAdvance(caption) + 4 * button + 16;
+    // The box sizes itself from its layout's minimum width (and keeps to that size), so the
+    // room goes into the layout, as a row of its own.
+    const QMargins margins = box->contentsMargins() + grid->contentsMargins();
+    const int width = needed - margins.left() - margins.right();
+    if (width > 0)
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 int ScaledListWidth(const QFont &font, int originalPixels) {
     const qreal digit = QFontMetricsF(font).horizontalAdvance(u'0');
     return qCeil(originalPixels * digit / kOriginalDigitWidth);
@@ -313,6 +437,55 @@ void SetListColumnWidths(QTableView *list, const QList<int> &originalWidths) {
     header->setStretchLastSection(true);
 }
 
+namespace {
+
+// Shows the whole text of a list cell that the list cuts short, as the cell's tooltip.
+class CutTextTips : public QObject {
+public:
+    explicit CutTextTips(QAbstractItemView *list) : QObject(list), list_(list) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::ToolTip || watched != list_->viewport())
+            return false;
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = list_->indexAt(help->pos());
+        // A cell with a tooltip of its own keeps it.
+        if (index.isValid() && index.data(Qt::ToolTipRole).isValid())
+            return false;
+        if (index.isValid() && IsCellTextCut(list_, index)) {
+            QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(),
+                               list_->viewport(), list_->visualRect(index));
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+
+private:
+    QAbstractItemView *list_;
+};
+
+} // namespace
+
+bool IsCellTextCut(const QAbstractItemView *list, const QModelIndex &index) {
+    const QRect cell = list->visualRect(index);
+    if (!index.isValid() || cell.isEmpty())
+        return false;
+    // What the cell's delegate needs to show the whole text, against what the cell has.
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.rect = cell;
+    option.widget = list;
+    option.textElideMode = list->textElideMode();
+    const QAbstractItemDelegate *delegate = list->itemDelegateForIndex(index);
+    return delegate && delegate->sizeHint(option, index).width() > cell.width();
+}
+
+void ShowCutTextAsToolTips(QAbstractItemView *list) {
+    list->viewport()->installEventFilter(new CutTextTips(list));
+}
+
 void StyleRecordList(QTableView *list) {
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -321,6 +494,7 @@ void StyleRecordList(QTableView *list) {
     list->setWordWrap(false);
     list->setSortingEnabled(false);
     list->verticalHeader()->hide();
+    ShowCutTextAsToolTips(list);
     QHeaderView *header = list->horizontalHeader();
     header->setSectionsMovable(true);
     header->setHighlightSections(false);

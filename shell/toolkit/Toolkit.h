@@ -7,9 +7,12 @@
 #include <QString>
 #include <functional>
 
+class QAbstractItemView;
 class QDialog;
 class QFont;
 class QKeyEvent;
+class QMessageBox;
+class QModelIndex;
 class QPainter;
 class QPixmap;
 class QTableView;
@@ -23,6 +26,14 @@ inline constexpr char kApplicationTitle[] = "TOLVA-TOOL";
 extern const QString
     kExcelFileFilter; // "Microsoft Office Excel 工作簿(*.xls;*.xlsx)|*.xls;*.xlsx||"
 extern const QString kTextFileFilter; // "Text Files (*.txt)|*.txt||"
+
+// What a file dialog is for. Each kind of file opens in the folder last used for it (kept per
+// user across starts), the first time in the user's documents folder.
+enum class FileKind {
+    MasterData,    // the workbooks of the master-data forms, exported and imported
+    UploadFile,    // the upload workbooks of the instruction lists, written and imported
+    BankDirectory, // the bank directory text file
+};
 
 enum class MessageButtons { Ok, OkCancel, YesNo };
 enum class MessageResult { Ok, Cancel, Yes, No };
@@ -59,11 +70,13 @@ public:
     // No where those buttons exist, else Ok).
     virtual MessageResult message(QWidget *owner, const QString &text, const Caption &caption,
                                   MessageButtons buttons) = 0;
-    // File dialogs with a filter text in the "name|patterns||" form and an initial file name.
-    // They return the full path chosen, or the empty text for Cancel. The save dialog asks
-    // before overwriting an existing file.
-    virtual QString openFile(QWidget *owner, const QString &filter, const QString &fileName) = 0;
-    virtual QString saveFile(QWidget *owner, const QString &filter, const QString &fileName) = 0;
+    // File dialogs with a filter text in the "name|patterns||" form, the folder they open in
+    // and an initial file name. They return the full path chosen, or the empty text for
+    // Cancel. The save dialog asks before overwriting an existing file.
+    virtual QString openFile(QWidget *owner, const QString &filter, const QString &folder,
+                             const QString &fileName) = 0;
+    virtual QString saveFile(QWidget *owner, const QString &filter, const QString &folder,
+                             const QString &fileName) = 0;
     // Runs a dialog modally; returns QDialog::Accepted or QDialog::Rejected.
     virtual int runModal(QDialog &dialog) = 0;
 
@@ -92,9 +105,17 @@ private:
 MessageResult ShowMessage(QWidget *owner, const QString &text,
                           const Caption &caption = Caption::none(),
                           MessageButtons buttons = MessageButtons::Ok);
-QString AskOpenFile(QWidget *owner, const QString &filter, const QString &fileName = QString());
-QString AskSaveFile(QWidget *owner, const QString &filter, const QString &fileName = QString());
+// The file dialogs open in FileDialogFolder(kind); the folder of a chosen file becomes the
+// kind's folder from then on.
+QString AskOpenFile(QWidget *owner, FileKind kind, const QString &filter);
+QString AskSaveFile(QWidget *owner, FileKind kind, const QString &filter, const QString &fileName);
 int RunModal(QDialog &dialog);
+
+// The folder that a file dialog of this kind opens in: the folder of the file last chosen for
+// the kind while that folder exists, else the user's documents folder, else the home folder.
+// The folders are kept in the user's settings file ($XDG_CONFIG_HOME/tolva/tolva.conf, a
+// QSettings file of the organisation and application "tolva").
+QString FileDialogFolder(FileKind kind);
 
 // "Text Files (*.txt)|*.txt||" as Qt name filters: "Text Files (*.txt)".
 QStringList QtNameFilters(const QString &filterText);
@@ -151,6 +172,11 @@ bool InstallQtTranslations(const QString &folder = QString());
 // properties are emptied again before it is mapped. Elsewhere nothing is done.
 void ShowEmptyTitle(QWidget *window);
 
+// Makes a message box that has not been shown yet at least as wide as a window manager's title
+// bar needs to show the box's whole caption beside its buttons: a narrow box would show
+// "TOLVA-TOOL" as "T…".
+void MakeRoomForCaption(QMessageBox *box);
+
 // List column widths. The layouts give them in pixels of the original dialog font, whose digits
 // are kOriginalDigitWidth pixels wide. In another font a width grows or shrinks with the digits,
 // so that what fitted a column there (a 19-digit account number) fits here as well.
@@ -161,9 +187,16 @@ int ScaledListWidth(const QFont &font, int originalPixels);
 // the others fit.
 void SetListColumnWidths(QTableView *list, const QList<int> &originalWidths);
 
+// Whether a list cell shows its text cut short ("…"): the cell is narrower than its delegate
+// needs for the whole text.
+bool IsCellTextCut(const QAbstractItemView *list, const QModelIndex &index);
+// A cell whose text the list cuts short shows the whole text as its tooltip; a cell that shows
+// its whole text has none (unless the model gives it one of its own).
+void ShowCutTextAsToolTips(QAbstractItemView *list);
+
 // A list of records as the forms show them: whole-row single selection, no editing, grid lines,
-// no row header, movable column headers, white background and a selection that stays visible
-// when the list loses the focus.
+// no row header, movable column headers, white background, a selection that stays visible when
+// the list loses the focus, and the whole text of a cut cell as its tooltip.
 void StyleRecordList(QTableView *list);
 // StyleRecordList and these columns (widths as for SetListColumnWidths, each header aligned like
 // its cells). The smallest column still shows "序号".

@@ -33,11 +33,11 @@ MessageResult AnsweringToolkit::message(QWidget *, const QString &text, const Ca
     return MessageResult::Ok;
 }
 
-QString AnsweringToolkit::openFile(QWidget *, const QString &, const QString &) {
+QString AnsweringToolkit::openFile(QWidget *, const QString &, const QString &, const QString &) {
     return openPath;
 }
 
-QString AnsweringToolkit::saveFile(QWidget *, const QString &, const QString &) {
+QString AnsweringToolkit::saveFile(QWidget *, const QString &, const QString &, const QString &) {
     return savePath;
 }
 

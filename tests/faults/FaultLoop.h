@@ -46,8 +46,10 @@ public:
 
     MessageResult message(QWidget *owner, const QString &text, const Caption &caption,
                           MessageButtons buttons) override;
-    QString openFile(QWidget *owner, const QString &filter, const QString &fileName) override;
-    QString saveFile(QWidget *owner, const QString &filter, const QString &fileName) override;
+    QString openFile(QWidget *owner, const QString &filter, const QString &folder,
+                     const QString &fileName) override;
+    QString saveFile(QWidget *owner, const QString &filter, const QString &folder,
+                     const QString &fileName) override;
     int runModal(QDialog &dialog) override;
 
 private:

@@ -1,5 +1,6 @@
 // Every clerk's operation that touches the store, run under a fault at every file operation in
 // turn (see FaultLoop.h for what is checked after each run).
+#include "Application.h"
 #include "CBankFilterDlg.h"
 #include "CDFGZBXWJ.h"
 #include "CFKZHWH.h"
@@ -12,6 +13,7 @@
 #include "DirectoryUpdateCommand.h"
 #include "FaultLoop.h"
 #include "LocalStore.h"
+#include "ModifyPasswordDialog.h"
 #include "SpreadsheetBridge.h"
 #include "TextConversion.h"
 #include "UpdateBankDirectory.h"
@@ -54,6 +56,13 @@ struct Operation {
     QString storedQuery;
     // What a reading operation produced (a file's rows, a result list); empty: nothing.
     std::function<QStringList(QWidget &, AnsweringToolkit &)> produced;
+    // Where the rows cannot be compared as they are (a password hash has a new salt each time):
+    // the state in other terms, taken in the store's folder; replaces `tables`.
+    std::function<Snapshot()> state = {};
+    // Messages that no fault may bring, as they would send the clerk after a wrong cause.
+    QStringList forbidden = {};
+    // A seed made when the test runs (a password hash); added to `seed`.
+    std::function<QString()> seedLater = {};
 };
 
 void PrintTo(const Operation &op, std::ostream *os) {
@@ -709,6 +718,78 @@ QList<Operation> directoryOperations() {
     return ops;
 }
 
+// --- Set-up, login and password change --------------------------------------------------------
+
+const QString kPassword = u"123456"_s;
+const QString kNewPassword = u"654321"_s;
+
+QString storedUser() {
+    return u"insert into userinfo values(1,'admin','%1');"_s.arg(MakePasswordHash(kPassword));
+}
+
+// Types the password into the set-up or login dialog and presses "确定"; the dialog's result is
+// the clerk's outcome (a dialog that stayed open is then left with "取消").
+int enterPassword(QDialog &dialog) {
+    setText(dialog, "passwordEdit", kPassword);
+    if (dialog.findChild<QLineEdit *>(u"confirmEdit"_s))
+        setText(dialog, "confirmEdit", kPassword);
+    click(dialog, "okButton");
+    return dialog.result();
+}
+
+// The program's start-up: the set-up or the login, then the main window.
+void startUp(QWidget &window, AnsweringToolkit &ui) {
+    ui.modal = enterPassword;
+    CVANTApp app(StartupOptions{u"tolva-fault-loop-%1"_s.arg(QCoreApplication::applicationPid()),
+                                std::nullopt});
+    window.setProperty("started", app.InitInstance());
+}
+
+QStringList started(QWidget &window, AnsweringToolkit &) {
+    return window.property("started").toBool() ? QStringList{u"main window"_s} : QStringList{};
+}
+
+// Which of the two passwords the store accepts.
+Snapshot acceptedPassword() {
+    Snapshot accepted;
+    for (const QString &password : {kPassword, kNewPassword}) {
+        if (VerifyPassword(password, std::nullopt).accepted)
+            accepted.append(password);
+    }
+    return accepted;
+}
+
+QList<Operation> shellOperations() {
+    QList<Operation> ops;
+    const QStringList users{u"select id,user_name from userinfo order by rowid;"_s};
+    const auto window = [](AnsweringToolkit &) { return std::make_unique<QWidget>(); };
+    ops.append({"first-run set-up", QString(), users, Outcome::Write, window, startUp, {}, {}, {}});
+    Operation login{"login", QString(), users, Outcome::Read, window, startUp, {}, {}, started};
+    login.forbidden = {u"密码错误"_s};
+    login.seedLater = storedUser;
+    ops.append(login);
+    Operation change{"password change",
+                     QString(),
+                     {},
+                     Outcome::Write,
+                     window,
+                     [](QWidget &owner, AnsweringToolkit &) {
+                         CModifyPassWd dialog(std::nullopt, &owner);
+                         setText(dialog, "oldPasswordEdit", kPassword);
+                         setText(dialog, "newPasswordEdit", kNewPassword);
+                         setText(dialog, "confirmEdit", kNewPassword);
+                         click(dialog, "changeButton");
+                     },
+                     {},
+                     {},
+                     {}};
+    change.state = acceptedPassword;
+    change.forbidden = {u"原密码输入错误"_s};
+    change.seedLater = storedUser;
+    ops.append(change);
+    return ops;
+}
+
 // --- The loop ---------------------------------------------------------------------------------
 
 struct RunResult {
@@ -746,7 +827,7 @@ RunResult runOnce(const Operation &op, const QString &templateFile,
             result.produced = op.produced(*window, ui);
     }
     result.integrity = IntegrityCheck(copy.file());
-    result.state = TakeSnapshot(copy.file(), op.tables);
+    result.state = op.state ? op.state() : TakeSnapshot(copy.file(), op.tables);
     if (!op.storedQuery.isEmpty()) {
         for (const QStringList &row : StoreRows(copy.file(), op.storedQuery))
             result.stored.append(row.value(0));
@@ -783,6 +864,8 @@ void judge(const Operation &op, const RunResult &run, const RunResult &reference
     bool readFailureTold = false;
     for (const QString &text : shownTexts)
         readFailureTold = readFailureTold || text.startsWith(kReadFailedText);
+    for (const QString &text : op.forbidden)
+        EXPECT_FALSE(shownTexts.contains(text)) << "a fault was told as: " << text.toStdString();
 
     switch (op.outcome) {
     case Outcome::Write:
@@ -849,9 +932,14 @@ TEST_P(StoreFaultLoop, EveryFaultIsToldAndLosesNothing) {
     const QString templateFile = dir.filePath(u"template.db"_s);
     ASSERT_TRUE(QFile::copy(DirectoryFile::deliveredTemplate(), templateFile));
     QFile::setPermissions(templateFile, QFile::ReadOwner | QFile::WriteOwner);
-    if (!op.seed.isEmpty())
-        ExecSql(templateFile, op.seed);
-    const Snapshot before = TakeSnapshot(templateFile, op.tables);
+    const QString seed = op.seed + (op.seedLater ? op.seedLater() : QString());
+    if (!seed.isEmpty())
+        ExecSql(templateFile, seed);
+    Snapshot before;
+    {
+        StoreCopy copy(templateFile);
+        before = op.state ? op.state() : TakeSnapshot(copy.file(), op.tables);
+    }
 
     const RunResult reference = runOnce(op, templateFile, std::nullopt);
     ASSERT_EQ(reference.integrity, u"ok"_s);
@@ -887,7 +975,8 @@ TEST_P(StoreFaultLoop, EveryFaultIsToldAndLosesNothing) {
 }
 
 QList<Operation> allOperations() {
-    return masterDataOperations() + instructionOperations() + directoryOperations();
+    return shellOperations() + masterDataOperations() + instructionOperations() +
+           directoryOperations();
 }
 
 std::string nameOf(const testing::TestParamInfo<Operation> &info) {

@@ -8,6 +8,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QSettings>
 #include <cstdio>
 #include <unistd.h>
 
@@ -26,8 +28,12 @@ public:
         for (;;)
             ::pause();
     }
-    QString openFile(QWidget *, const QString &, const QString &) override { return path_; }
-    QString saveFile(QWidget *, const QString &, const QString &) override { return {}; }
+    QString openFile(QWidget *, const QString &, const QString &, const QString &) override {
+        return path_;
+    }
+    QString saveFile(QWidget *, const QString &, const QString &, const QString &) override {
+        return {};
+    }
     int runModal(QDialog &) override { return 0; }
 
 private:
@@ -41,6 +47,8 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     if (argc != 3)
         return 2;
+    // The file dialog's folder is kept beside the store, in the test's folder.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QDir::currentPath());
     HaltingToolkit toolkit(QString::fromLocal8Bit(argv[2]));
     Toolkit::install(&toolkit);
     const std::unique_ptr<QWidget> form = MakeImportForm(QString::fromLatin1(argv[1]));

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -88,6 +89,21 @@ protected:
         WriteWorkbook(true, path, u"批量转账文件"_s, 0, count, total, sheet);
     }
 };
+
+TEST_F(BatchUpload, ImportOpensWhereTheLastUploadFileWasWritten) {
+    addInstruction(QStringList{u"k0"_s} + transfer(u"110000000001"_s, u"2.50"_s));
+    CPLZZWJ form;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    ui.answerFile(elsewhere.filePath(u"plzzwj.xls"_s));
+    ui.answerMessage();
+    button(form, "uploadButton")->click();
+    ui.cancelFile();
+    button(form, "importButton")->click();
+    ASSERT_EQ(ui.prompts().size(), 3);
+    EXPECT_EQ(ui.prompts()[2].kind, ScriptedToolkit::Prompt::Kind::OpenFile);
+    EXPECT_EQ(ui.prompts()[2].folder, elsewhere.path());
+}
 
 TEST_F(BatchUpload, FileHoldsCountExactTotalAndTheCodesOfEveryInstruction) {
     const QList<QStringList> stored = {

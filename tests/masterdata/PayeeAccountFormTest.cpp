@@ -3,11 +3,13 @@
 #include "BankLookupScript.h"
 #include "CSKZHWH.h"
 #include "MaintenanceTestSupport.h"
+#include "ToolTips.h"
 #include "Toolkit.h"
 
 #include <QDate>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QRadioButton>
 #include <QTest>
 
@@ -129,6 +131,21 @@ TEST_F(PayeeAccountForm, OpensOnTheInBankListAndTheRadioButtonsSwitchTheList) {
     EXPECT_EQ(c.rows(), inBankRows);
     EXPECT_FALSE(bank->isEnabled() || bankButton->isEnabled());
     EXPECT_TRUE(ui.prompts().isEmpty());
+}
+
+TEST_F(PayeeAccountForm, CutNamesShowWholeAsToolTip) {
+    // Branches of one city differ only at the end of their long names.
+    const QString name = u"北京某某某某某某某某科技发展有限责任公司第二分公司"_s;
+    const QString bankName =
+        u"中国工商银行股份有限公司北京市海淀区中关村科技园区西区第二支行营业部对公业务室"_s;
+    seed(kOtherA, name, 0, kBankNoA, bankName, u"k1"_s);
+    open();
+    otherBank->click();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_EQ(ToolTipOver(*c.list, 0, 2), name);
+    EXPECT_EQ(ToolTipOver(*c.list, 0, 3), bankName);
+    EXPECT_EQ(ToolTipOver(*c.list, 0, 1), QString()); // the account number shows whole
 }
 
 TEST_F(PayeeAccountForm, SelectionShowsTheRowsBankAndSwitchingTheTypeDropsIt) {
@@ -728,6 +745,9 @@ TEST_F(PayeeAccountForm, ExportWritesBothKindsAsTextAndImportsBackToTheSamePayee
 
     ui.clearPrompts();
     importWorkbook(path);
+    // The import opens where the export went.
+    EXPECT_EQ(ui.prompts().value(0).kind, ScriptedToolkit::Prompt::Kind::OpenFile);
+    EXPECT_EQ(ui.prompts().value(0).folder, QFileInfo(path).absolutePath());
     EXPECT_EQ(shown().value(1), u"数据导入|表格为5行,添加成功5行"_s);
     EXPECT_EQ(stored(), before);
 }

@@ -97,6 +97,25 @@ TEST_F(PasswordChange, FailedUpdateIsReportedAndKeepsTheOldPassword) {
     EXPECT_TRUE(VerifyPassword(u"old1"_s, std::nullopt).accepted);
 }
 
+// A store that another program holds never compared the old password: it is not called wrong,
+// and the fields stay for another try.
+TEST_F(PasswordChange, BusyStoreIsToldAsBusyAndKeepsTheFields) {
+    ASSERT_EQ(StoreFirstUser(u"admin"_s, u"old1"_s), 0);
+    CModifyPassWd dialog(std::nullopt);
+    dialog.show();
+    ui_.answerMessage();
+    setFields(dialog, u"old1"_s, u"new1"_s, u"new1"_s);
+    {
+        OtherProgramLock lock(store_.file());
+        Click(dialog, "changeButton");
+    }
+    EXPECT_EQ(ui_.messages(), QStringList{u"数据文件正被其他程序使用,请稍后再试"_s});
+    EXPECT_EQ(ui_.lastMessage().caption, Caption::empty());
+    EXPECT_EQ(fields(dialog), (QStringList{u"old1"_s, u"new1"_s, u"new1"_s}));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(VerifyPassword(u"old1"_s, std::nullopt).accepted);
+}
+
 // Enter in any field does what "确定" does; Escape, "关闭" and the close box change nothing.
 TEST_F(PasswordChange, EnterChangesAsTheButtonDoesEscapeAndCloseDoNot) {
     ASSERT_EQ(StoreFirstUser(u"admin"_s, u"pw0"_s), 0);

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUuid>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 // The earlier scrambler, written out for the tests: each character (its low byte) is XORed with
 // the high byte of a running key and written as two capital letters; the key then takes in the
@@ -50,3 +51,26 @@ inline void Click(QWidget &dialog, const char *button) {
     if (auto *b = Find<QPushButton>(dialog, button))
         b->click();
 }
+
+// Another program that holds BankDB.db in an exclusive transaction while the object lives (or
+// until release()): every access of the tool waits out the store's busy timeout and fails.
+class OtherProgramLock {
+public:
+    explicit OtherProgramLock(const QString &file) {
+        EXPECT_EQ(sqlite3_open(file.toUtf8().constData(), &db_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~OtherProgramLock() { release(); }
+    OtherProgramLock(const OtherProgramLock &) = delete;
+    OtherProgramLock &operator=(const OtherProgramLock &) = delete;
+    void release() {
+        if (!db_)
+            return;
+        sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3 *db_ = nullptr;
+};

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "EnvironmentOverride.h"
 #include "MainFrame.h"
 #include "QtPrinters.h"
 #include "ScriptedToolkit.h"
@@ -6,18 +7,23 @@
 #include "SingleInstance.h"
 #include "TempStore.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -176,27 +182,27 @@ TEST_F(Startup, StoreThatCannotBeOpenedOrReadEndsWithMessage) {
     struct Case {
         const char *what;
         std::function<void(const TempStore &)> arrange;
+        QString message;
     };
-    sqlite3 *other = nullptr;
+    std::unique_ptr<OtherProgramLock> lock;
     const Case cases[] = {
         {"a folder in place of the file",
          [](const TempStore &store) {
              ASSERT_TRUE(QFile::remove(store.file()));
              ASSERT_TRUE(QDir(store.path()).mkdir(u"BankDB.db"_s));
-         }},
+         },
+         u"数据打开异常!!!"_s},
         {"not a database",
          [](const TempStore &store) {
              ASSERT_TRUE(QFile::remove(store.file()));
              QFile file(store.file());
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
              file.write(QByteArray(2048, 'x'));
-         }},
+         },
+         u"数据打开异常!!!"_s},
         {"locked by another program beyond the busy timeout",
-         [&](const TempStore &store) {
-             ASSERT_EQ(sqlite3_open(store.file().toUtf8().constData(), &other), SQLITE_OK);
-             ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
-                       SQLITE_OK);
-         }},
+         [&](const TempStore &store) { lock = std::make_unique<OtherProgramLock>(store.file()); },
+         u"数据文件正被其他程序使用,请稍后再试"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -206,13 +212,120 @@ TEST_F(Startup, StoreThatCannotBeOpenedOrReadEndsWithMessage) {
         CVANTApp app = makeApp();
         EXPECT_FALSE(app.InitInstance());
         EXPECT_NE(app.exitCode(), 0);
-        EXPECT_EQ(ui_.messages(), QStringList{u"数据打开异常!!!"_s});
+        EXPECT_EQ(ui_.messages(), QStringList{c.message});
         EXPECT_EQ(ui_.lastMessage().caption, Caption::none());
         EXPECT_EQ(app.mainFrame(), nullptr);
         ui_.clearPrompts();
+        lock.reset();
     }
-    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+}
+
+TEST_F(Startup, MissingStoreIsNamedWithItsFolderAndNothingIsCreated) {
+    TempStore empty(/*deliver=*/false);
+    ui_.answerMessage();
+    CVANTApp app = makeApp();
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(app.exitCode(), 1);
+    EXPECT_EQ(app.mainFrame(), nullptr);
+    EXPECT_EQ(ui_.messages(),
+              QStringList{u"找不到数据文件BankDB.db\n查找的文件夹:"_s + QDir::currentPath()});
+    EXPECT_EQ(ui_.lastMessage().caption, Caption::none());
+    EXPECT_TRUE(QDir(empty.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+// The shape of the program's cursor whenever the store waits for a lock: SQLite's busy timeout
+// sleeps through the VFS, which this one watches while it is the default.
+class BusyWaitWatch {
+public:
+    BusyWaitWatch() : base_(sqlite3_vfs_find(nullptr)), watching_(*base_) {
+        watching_.zName = "tolva-busy-wait-watch";
+        watching_.pNext = nullptr;
+        watching_.xSleep = &BusyWaitWatch::sleep;
+        active_ = this;
+        sqlite3_vfs_register(&watching_, 1);
+    }
+    ~BusyWaitWatch() {
+        sqlite3_vfs_unregister(&watching_);
+        sqlite3_vfs_register(base_, 1);
+        active_ = nullptr;
+    }
+    BusyWaitWatch(const BusyWaitWatch &) = delete;
+    BusyWaitWatch &operator=(const BusyWaitWatch &) = delete;
+
+    // The cursors seen during the waits since the last call.
+    QList<Qt::CursorShape> takeCursors() { return std::exchange(cursors_, {}); }
+
+private:
+    static int sleep(sqlite3_vfs *, int microseconds) {
+        const QCursor *cursor = QApplication::overrideCursor();
+        active_->cursors_.append(cursor ? cursor->shape() : Qt::ArrowCursor);
+        return active_->base_->xSleep(active_->base_, microseconds);
+    }
+
+    static inline BusyWaitWatch *active_ = nullptr;
+    sqlite3_vfs *base_;
+    sqlite3_vfs watching_;
+    QList<Qt::CursorShape> cursors_;
+};
+
+bool OnlyWaitCursors(const QList<Qt::CursorShape> &cursors) {
+    return !cursors.isEmpty() &&
+           std::all_of(cursors.cbegin(), cursors.cend(),
+                       [](Qt::CursorShape shape) { return shape == Qt::WaitCursor; });
+}
+
+TEST_F(Startup, BusyStoreAtLoginIsToldAndTheDialogStaysOpen) {
+    ASSERT_EQ(StoreFirstUser(u"admin"_s, u"Pw1"_s), 0);
+    BusyWaitWatch watch;
+    bool stayed = false;
+    QList<Qt::CursorShape> during;
+    ui_.answerModal([&](QDialog &dialog) {
+        {
+            OtherProgramLock lock(store_.file());
+            Type(dialog, "passwordEdit", u"Pw1"_s); // the right password
+            Click(dialog, "okButton");
+            during = watch.takeCursors();
+            stayed = dialog.isVisible() && dialog.result() != QDialog::Accepted;
+        }
+        EXPECT_EQ(Find(dialog, "passwordEdit")->text(), u"Pw1"_s);
+        Click(dialog, "okButton"); // once the other program is done
+        return dialog.result();
+    });
+    ui_.answerMessage();
+    CVANTApp app = makeApp();
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(OnlyWaitCursors(during)) << "no wait cursor while the store was busy";
+    EXPECT_EQ(ui_.messages(), QStringList{u"数据文件正被其他程序使用,请稍后再试"_s});
+    EXPECT_EQ(ui_.lastMessage().caption, Caption::empty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(Startup, BusyStoreAtSetUpIsToldAndTheDialogStaysOpen) {
+    BusyWaitWatch watch;
+    bool stayed = false;
+    QList<Qt::CursorShape> during;
+    ui_.answerModal([&](QDialog &dialog) {
+        Type(dialog, "passwordEdit", u"abc"_s);
+        Type(dialog, "confirmEdit", u"abc"_s);
+        {
+            OtherProgramLock lock(store_.file());
+            Click(dialog, "okButton");
+            during = watch.takeCursors();
+            stayed = dialog.isVisible() && dialog.result() != QDialog::Accepted;
+        }
+        EXPECT_TRUE(store_.rows(u"select * from userinfo"_s).isEmpty());
+        Click(dialog, "okButton");
+        return dialog.result();
+    });
+    ui_.answerMessage();
+    CVANTApp app = makeApp();
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(OnlyWaitCursors(during)) << "no wait cursor while the store was busy";
+    EXPECT_EQ(ui_.messages(), QStringList{u"数据文件正被其他程序使用,请稍后再试"_s});
+    EXPECT_EQ(ui_.lastMessage().caption, Caption::empty());
+    EXPECT_TRUE(VerifyPassword(u"abc"_s, std::nullopt).accepted);
 }
 
 TEST_F(Startup, SetUpThatCannotStoreTheUserEndsWithMessage) {
@@ -267,31 +380,6 @@ TEST_F(Startup, SecondInstanceIsRefusedAndACrashedOneLocksNothing) {
     EXPECT_FALSE(next.InitInstance());
     EXPECT_EQ(ui_.prompts().last().dialog, u"CSetupDlg"_s);
 }
-
-// Sets environment variables (a null value unsets one) while it lives.
-class EnvironmentOverride {
-public:
-    EnvironmentOverride(std::initializer_list<std::pair<const char *, QByteArray>> values) {
-        for (const auto &[name, value] : values) {
-            saved_.append({name, qgetenv(name)});
-            if (value.isNull())
-                qunsetenv(name);
-            else
-                qputenv(name, value);
-        }
-    }
-    ~EnvironmentOverride() {
-        for (const auto &[name, value] : saved_) {
-            if (value.isNull())
-                qunsetenv(name);
-            else
-                qputenv(name, value);
-        }
-    }
-
-private:
-    QList<std::pair<const char *, QByteArray>> saved_;
-};
 
 TEST_F(Startup, InstanceLockIsPerUserAndNeverAnotherAccountsFile) {
     // No runtime folder: the lock goes to the temp folder, which every account shares.

@@ -3,8 +3,12 @@
 #include "ShellTestSupport.h"
 #include "TempStore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
@@ -62,41 +66,62 @@ TEST(PasswordForms, LegacyLettersUnscramble) {
 }
 
 TEST(StoredUser, HasStoredUserTellsRowNoRowAndUnreadableStore) {
-    {
-        TempStore store;
-        EXPECT_EQ(HasStoredUser(), 0);
-        putUser(store, u"x"_s);
-        EXPECT_EQ(HasStoredUser(), 1);
-    }
-    {
-        // Another program holds the store beyond the busy timeout: not "no user".
-        TempStore locked;
-        sqlite3 *other = nullptr;
-        ASSERT_EQ(sqlite3_open(locked.file().toUtf8().constData(), &other), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
-        EXPECT_EQ(HasStoredUser(), -1);
-        sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
-        EXPECT_EQ(HasStoredUser(), 0);
-    }
-    {
-        TempStore missing(false); // an empty file is made, without tables
-        EXPECT_EQ(HasStoredUser(), 0);
-        EXPECT_TRUE(QFile::exists(missing.file()));
-    }
-    {
-        TempStore notSqlite(false);
-        QFile file(notSqlite.file());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(4096, 'x'));
-        file.close();
-        EXPECT_EQ(HasStoredUser(), -1);
-    }
-    {
-        TempStore folder(false);
-        ASSERT_TRUE(QDir(folder.path()).mkdir(u"BankDB.db"_s));
-        EXPECT_EQ(HasStoredUser(), -1);
-        EXPECT_FALSE(VerifyPassword(u"x"_s, std::nullopt).accepted);
+    TempStore store;
+    EXPECT_EQ(HasStoredUser(), 0);
+    putUser(store, u"x"_s);
+    EXPECT_EQ(HasStoredUser(), 1);
+}
+
+TEST(StoredUser, StoreThatCannotBeUsedIsToldApartAndNeverCreated) {
+    // What each user operation says of a store it cannot use, and that none of them makes a
+    // BankDB.db where there was none.
+    struct Case {
+        const char *what;
+        bool delivered; // the folder starts with the delivered BankDB.db, else with none
+        std::function<void(const TempStore &)> arrange;
+        int hasUser;        // HasStoredUser
+        StoreFault fault;   // of all three operations
+        int storeFirstUser; // StoreFirstUser, run last
+    };
+    std::unique_ptr<OtherProgramLock> lock;
+    const Case cases[] = {
+        {"no user", true, [](const TempStore &) {}, 0, StoreFault::None, 0},
+        {"a file without tables", false,
+         [](const TempStore &store) { QFile(store.file()).open(QIODevice::WriteOnly); }, 0,
+         StoreFault::None, -1},
+        {"locked by another program beyond the busy timeout", true,
+         [&](const TempStore &store) {
+             putUser(store, u"x"_s);
+             lock = std::make_unique<OtherProgramLock>(store.file());
+         },
+         -1, StoreFault::Busy, -1},
+        {"missing", false, [](const TempStore &) {}, -1, StoreFault::Unreadable, -1},
+        {"not a database", false,
+         [](const TempStore &store) {
+             QFile file(store.file());
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(QByteArray(4096, 'x'));
+         },
+         -1, StoreFault::Unreadable, -1},
+        {"a folder in place of the file", false,
+         [](const TempStore &store) { ASSERT_TRUE(QDir(store.path()).mkdir(u"BankDB.db"_s)); }, -1,
+         StoreFault::Unreadable, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempStore store(c.delivered);
+        c.arrange(store);
+        const bool existed = QFileInfo::exists(store.file());
+        StoreFault fault = StoreFault::None;
+        EXPECT_EQ(HasStoredUser(&fault), c.hasUser);
+        EXPECT_EQ(fault, c.fault);
+        const PasswordCheck check = VerifyPassword(u"x"_s, std::nullopt);
+        EXPECT_FALSE(check.accepted);
+        EXPECT_EQ(check.fault, c.fault);
+        EXPECT_EQ(StoreFirstUser(u"admin"_s, u"y"_s, &fault), c.storeFirstUser);
+        EXPECT_EQ(fault, c.fault);
+        EXPECT_EQ(QFileInfo::exists(store.file()), existed);
+        lock.reset();
     }
 }
 

@@ -1,6 +1,6 @@
-// What only a real X11 session with a window manager shows: the title bar text of message boxes
-// shown by the Qt toolkit adapter, the main window's outer size, and the real program meeting a
-// locked store.
+// What only a real X11 session with a window manager shows: the title bar text and width of
+// message boxes shown by the Qt toolkit adapter, the main window's outer size, and the real
+// program's window names in a UTF-8 locale and its meeting a locked store.
 #include "MainFrame.h"
 #include "QtPrinters.h"
 #include "ScriptedToolkit.h"
@@ -11,8 +11,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFont>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -49,24 +52,19 @@ QString ShownTitle(xcb_window_t window) {
     return QString::fromUtf8(own ? visible : X11::TextProperty(window, "_NET_WM_NAME"));
 }
 
-// Shows a message box through the Qt adapter; once the window manager manages it, its title
-// properties are read, and the box is closed.
-struct BoxTitles {
-    QString shown;     // what the window manager shows
-    QByteArray wmName; // the ICCCM name
-};
-BoxTitles ShowAndReadTitles(QWidget *owner, const Caption &caption) {
-    BoxTitles titles;
-    bool read = false;
+// Shows a message box through the Qt adapter; once the window manager manages it, `look` sees
+// the box and its window, and the box is closed.
+void WhileManaged(QWidget *owner, const QString &text, const Caption &caption,
+                  const std::function<void(QMessageBox &, xcb_window_t)> &look) {
+    bool seen = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !Managed(xcb_window_t(box->winId())))
             return;
         poll.stop();
-        const auto id = xcb_window_t(box->winId());
-        titles = {ShownTitle(id), X11::TextProperty(id, "WM_NAME")};
-        read = true;
+        look(*box, xcb_window_t(box->winId()));
+        seen = true;
         box->buttons().constFirst()->click();
     });
     QTimer giveUp;
@@ -77,9 +75,36 @@ BoxTitles ShowAndReadTitles(QWidget *owner, const Caption &caption) {
     });
     poll.start(20);
     giveUp.start(kPatience);
-    ShowMessage(owner, u"数据删除错误"_s, caption);
-    EXPECT_TRUE(read) << "the box was never managed by the window manager";
+    ShowMessage(owner, text, caption);
+    EXPECT_TRUE(seen) << "the box was never managed by the window manager";
+}
+
+// A message box's title properties.
+struct BoxTitles {
+    QString shown;     // what the window manager shows
+    QByteArray wmName; // the ICCCM name
+};
+BoxTitles ShowAndReadTitles(QWidget *owner, const Caption &caption) {
+    BoxTitles titles;
+    WhileManaged(owner, u"数据删除错误"_s, caption, [&](QMessageBox &, xcb_window_t id) {
+        titles = {ShownTitle(id), X11::TextProperty(id, "WM_NAME")};
+    });
     return titles;
+}
+
+// The frame that the window manager put around a window: left, right, top (with the title bar)
+// and bottom, once it has said so.
+QList<quint32> FrameExtents(xcb_window_t window) {
+    QList<quint32> extents;
+    WaitFor([&] {
+        const QByteArray value = X11::TextProperty(window, "_NET_FRAME_EXTENTS");
+        if (value.size() != 4 * int(sizeof(quint32)))
+            return false;
+        const auto *numbers = reinterpret_cast<const quint32 *>(value.constData());
+        extents = {numbers[0], numbers[1], numbers[2], numbers[3]};
+        return true;
+    });
+    return extents;
 }
 
 TEST(X11Toolkit, EmptyCaptionShowsNoTitleText) {
@@ -112,6 +137,27 @@ TEST(X11Toolkit, EmptyCaptionShowsNoTitleText) {
     }
 }
 
+TEST(X11Toolkit, MessageBoxesAreWideEnoughForTheirCaption) {
+    TOLVA_REQUIRE_X11();
+    // openbox writes the title in its configured font (sans, bold, 8 points, the session's
+    // default) beside the window's icon and three buttons, each about as wide as the title bar
+    // is high.
+    QFont titleFont(u"sans"_s, 8, QFont::Bold);
+    const QFontMetrics title(titleFont);
+    for (const Caption &caption : {Caption::none(), Caption::of(u"数据导入"_s),
+                                   Caption::of(u"失败提示"_s), Caption::of(u"联行号更新"_s)}) {
+        SCOPED_TRACE(caption.shown().toStdString());
+        WhileManaged(nullptr, u"成功"_s, caption, [&](QMessageBox &, xcb_window_t id) {
+            const QList<quint32> frame = FrameExtents(id);
+            ASSERT_EQ(frame.size(), 4);
+            const int titleBar = int(frame[2]);
+            const int needed =
+                int(frame[0] + frame[1]) + title.horizontalAdvance(caption.shown()) + 4 * titleBar;
+            EXPECT_GE(X11::OuterRect(id).width(), needed);
+        });
+    }
+}
+
 TEST(X11MainWindow, OuterSizeIsRightFromTheFirstShow) {
     TOLVA_REQUIRE_X11();
     TempStore store;
@@ -141,6 +187,60 @@ QList<xcb_window_t> WindowsOf(qint64 pid) {
     return windows;
 }
 
+// The environment of a machine whose only locale is C.UTF-8, as a minimal Debian install has.
+QProcessEnvironment Utf8OnlyEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : env.keys()) {
+        if (name.startsWith(u"LC_"_s) || name == u"LANG"_s || name == u"LANGUAGE"_s)
+            env.remove(name);
+    }
+    env.insert(u"LANG"_s, u"C.UTF-8"_s);
+    env.insert(u"DISPLAY"_s, QString::fromLatin1(X11Display()));
+    return env;
+}
+
+// A window's WM_NAME as xprop, the X tools' own reader, writes it in the C.UTF-8 locale.
+QString WmNameAsXpropReadsIt(xcb_window_t window) {
+    QProcess xprop;
+    xprop.setProcessEnvironment(Utf8OnlyEnvironment());
+    xprop.start(u"xprop"_s, {u"-id"_s, QString::number(window), u"WM_NAME"_s});
+    if (!xprop.waitForFinished(kPatience) || xprop.exitCode() != 0)
+        return u"<xprop failed: "_s + QString::fromLocal8Bit(xprop.readAllStandardError()) + u'>';
+    return QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+}
+
+TEST(X11Program, WindowNamesReadAsTheirTitlesInAUtf8OnlyLocale) {
+    TOLVA_REQUIRE_X11();
+    TempStore store; // no user stored: the set-up dialog shows
+    QTemporaryDir runtime;
+    QProcessEnvironment env = Utf8OnlyEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
+    QProcess program;
+    program.setWorkingDirectory(store.path());
+    program.setProcessEnvironment(env);
+    program.start(QString::fromUtf8(TOLVA_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted());
+
+    QList<xcb_window_t> windows;
+    EXPECT_TRUE(WaitFor([&] {
+        windows = WindowsOf(program.processId());
+        return !windows.isEmpty() || program.state() == QProcess::NotRunning;
+    })) << "the program showed no window";
+    ASSERT_EQ(windows.size(), 1);
+    // The window lists and tools that read the ICCCM name find the title, not its UTF-8 bytes
+    // read as Latin-1.
+    EXPECT_EQ(WmNameAsXpropReadsIt(windows[0]), u"WM_NAME(COMPOUND_TEXT) = \"登录信息设置\""_s);
+    EXPECT_EQ(ShownTitle(windows[0]), u"登录信息设置"_s);
+
+    // Closing the set-up ends the program quietly.
+    X11::RequestClose(windows[0]);
+    if (!program.waitForFinished(kPatience))
+        program.kill();
+    program.waitForFinished();
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
 TEST(X11Program, LockedStoreEndsWithTheMessageAndNeverOffersTheSetUp) {
     TOLVA_REQUIRE_X11();
     TempStore store; // no user stored: a store that could be read would start the set-up
@@ -168,8 +268,8 @@ TEST(X11Program, LockedStoreEndsWithTheMessageAndNeverOffersTheSetUp) {
     QStringList titles;
     for (xcb_window_t window : windows)
         titles.append(ShownTitle(window));
-    // The message box "数据打开异常!!!" has no caption of its own; the set-up dialog would be
-    // "登录信息设置".
+    // The message that the store is in use has no caption of its own; the set-up dialog would
+    // be "登录信息设置".
     EXPECT_EQ(titles, QStringList{u"TOLVA-TOOL"_s});
 
     // Closing the message ends the program as a failed start.

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
 #include <csignal>
@@ -256,6 +258,9 @@ int main(int argc, char **argv) {
     int result = 0;
     {
         QApplication app(argc, argv);
+        // What the tested code keeps in the user's settings stays in the test.
+        QTemporaryDir settings;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
         result = RUN_ALL_TESTS();
     }
     return result;

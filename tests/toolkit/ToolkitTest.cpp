@@ -1,11 +1,21 @@
+#include "EnvironmentOverride.h"
 #include "QtPrinters.h"
 #include "ScriptedToolkit.h"
+#include "ToolTips.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -38,7 +48,9 @@ TEST(Toolkit, ScriptedToolkitRecordsAndAnswersInOrder) {
     });
     EXPECT_EQ(ShowMessage(nullptr, u"确定删除?"_s, Caption::of(u"删除"_s), MessageButtons::YesNo),
               MessageResult::Yes);
-    EXPECT_EQ(AskSaveFile(nullptr, kExcelFileFilter, u"fkzhwh-20261215.xls"_s), u"/tmp/a.xls"_s);
+    EXPECT_EQ(
+        AskSaveFile(nullptr, FileKind::MasterData, kExcelFileFilter, u"fkzhwh-20261215.xls"_s),
+        u"/tmp/a.xls"_s);
     QDialog dialog;
     auto *field = new QLineEdit(&dialog);
     field->setObjectName(u"field"_s);
@@ -159,6 +171,112 @@ TEST(Toolkit, LayoutInDialogUnitsBecomesPixels) {
     EXPECT_GT(label->width(), 35);
     EXPECT_EQ(picture->geometry(), QRect(19, 47, 68, 74)); // keeps its own size
     EXPECT_EQ(free->geometry(), QRect(1, 2, 3, 4));
+}
+
+// The file dialogs open in the user's documents folder, else the home folder, until a file of
+// their kind was chosen; from then on in that file's folder, kept in the user's settings.
+class FileDialogFolders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home_.isValid());
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, u"tolva"_s, u"tolva"_s).clear();
+    }
+
+    // The folder the next dialog of `kind` opens in; answered with `answer` (empty: Cancel).
+    QString ask(FileKind kind, const QString &answer = QString()) {
+        ScriptedToolkit ui;
+        if (answer.isEmpty())
+            ui.cancelFile();
+        else
+            ui.answerFile(answer);
+        if (kind == FileKind::BankDirectory)
+            AskOpenFile(nullptr, kind, kTextFileFilter);
+        else
+            AskSaveFile(nullptr, kind, kExcelFileFilter, u"plzzwj-20261215.xls"_s);
+        return ui.prompts().value(0).folder;
+    }
+    QString folder(const QString &name) const {
+        const QString path = home_.filePath(name);
+        EXPECT_TRUE(QDir().mkpath(path));
+        return path;
+    }
+
+    QTemporaryDir home_;
+    const EnvironmentOverride env_{{"HOME", home_.path().toUtf8()},
+                                   {"XDG_CONFIG_HOME", QByteArray()}};
+};
+
+TEST_F(FileDialogFolders, FirstInDocumentsElseHome) {
+    EXPECT_EQ(ask(FileKind::UploadFile), home_.path());
+    const QString documents = folder(u"Documents"_s);
+    for (const FileKind kind :
+         {FileKind::MasterData, FileKind::UploadFile, FileKind::BankDirectory})
+        EXPECT_EQ(ask(kind), documents);
+}
+
+TEST_F(FileDialogFolders, EachKindOpensWhereItsLastFileWasChosen) {
+    const QString documents = folder(u"Documents"_s);
+    const QString uploads = folder(u"网银 上传/2026年"_s);
+    const QString directory = folder(u"bank"_s);
+    EXPECT_EQ(ask(FileKind::UploadFile, uploads + u"/plzzwj-20261215.xls"_s), documents);
+    EXPECT_EQ(ask(FileKind::BankDirectory, directory + u"/banks.txt"_s), documents);
+    EXPECT_EQ(ask(FileKind::UploadFile), uploads);
+    EXPECT_EQ(ask(FileKind::BankDirectory), directory);
+    EXPECT_EQ(ask(FileKind::MasterData), documents);
+    // Cancel keeps the folder.
+    EXPECT_EQ(ask(FileKind::UploadFile), uploads);
+    // Kept in the user's settings file, for the next start.
+    QFile settings(QSettings(QSettings::NativeFormat, QSettings::UserScope, u"tolva"_s, u"tolva"_s)
+                       .fileName());
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly)) << settings.fileName().toStdString();
+    EXPECT_TRUE(settings.fileName().endsWith(u"/tolva/tolva.conf"_s));
+    const QString kept = QString::fromUtf8(settings.readAll());
+    EXPECT_TRUE(kept.contains(u"2026年"_s)) << kept.toStdString();
+    EXPECT_TRUE(kept.contains(directory)) << kept.toStdString();
+}
+
+TEST_F(FileDialogFolders, FolderThatIsGoneOrNoFolderIsForgotten) {
+    const QString documents = folder(u"Documents"_s);
+    const QString gone = folder(u"gone"_s);
+    ask(FileKind::MasterData, gone + u"/fkzhwh-20261215.xls"_s);
+    ASSERT_EQ(ask(FileKind::MasterData), gone);
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    EXPECT_EQ(ask(FileKind::MasterData), documents);
+    // What the settings file holds is only taken when it is an absolute path of a folder.
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, u"tolva"_s, u"tolva"_s);
+    for (const QVariant &value :
+         {QVariant(u"relative/folder"_s), QVariant(QStringList{documents, documents}),
+          QVariant(home_.filePath(u"Documents/../Documents/none"_s))}) {
+        settings.setValue(u"FileDialogs/masterData"_s, value);
+        settings.sync();
+        EXPECT_EQ(ask(FileKind::MasterData), documents) << value.toString().toStdString();
+    }
+}
+
+TEST(Toolkit, CutCellsShowTheirWholeTextAsToolTip) {
+    QTableWidget list;
+    SetUpRecordList(&list, {{40, Qt::AlignLeft}, {100, Qt::AlignLeft}, {100, Qt::AlignRight}});
+    const QString bank = u"中国工商银行股份有限公司北京市海淀区中关村支行"_s;
+    const QStringList texts{u"1"_s, bank, u"1234567.89"_s};
+    list.setRowCount(1);
+    for (int c = 0; c < 3; ++c)
+        list.setItem(0, c, new QTableWidgetItem(texts[c]));
+    list.resize(400, 200);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+
+    EXPECT_TRUE(IsCellTextCut(&list, list.model()->index(0, 1)));
+    EXPECT_EQ(ToolTipOver(list, 0, 1), bank);
+    EXPECT_EQ(ToolTipOver(list, 0, 0), QString());
+    EXPECT_EQ(ToolTipOver(list, 0, 2), QString());
+    // Widened until the whole name shows: no tooltip.
+    list.setColumnWidth(1, list.fontMetrics().horizontalAdvance(bank) + 20);
+    EXPECT_FALSE(IsCellTextCut(&list, list.model()->index(0, 1)));
+    EXPECT_EQ(ToolTipOver(list, 0, 1), QString());
+    // A cell with a tooltip of its own keeps it.
+    list.setColumnWidth(1, 60);
+    list.item(0, 1)->setToolTip(u"自己的提示"_s);
+    EXPECT_EQ(ToolTipOver(list, 0, 1), u"自己的提示"_s);
 }
 
 } // namespace

@@ -4,14 +4,22 @@
 #include "Toolkit.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QDate>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTranslator>
 #include <functional>
@@ -95,11 +103,49 @@ TEST_F(QtTranslations, StandardTextsAreChinese) {
             labels.append(label ? label->text() : u"<none>"_s);
         }
     });
-    AskSaveFile(nullptr, kExcelFileFilter, u"dfdbx-20261215.xls"_s);
+    AskSaveFile(nullptr, FileKind::MasterData, kExcelFileFilter, u"dfdbx-20261215.xls"_s);
     EXPECT_EQ(title, u"另存为"_s);
     EXPECT_EQ(labels, (QStringList{u"查找范围："_s, u"文件名称(&N)："_s, u"文件类型："_s}));
-    // The file list's dates, as the dialog writes them.
-    EXPECT_EQ(QLocale().toString(QDate(2026, 12, 15), QLocale::ShortFormat), u"2026/12/15"_s);
+}
+
+TEST_F(QtTranslations, FileDialogOpensInItsFolderAndWritesDatesTheChineseWay) {
+    // Whatever the machine's locale (the tests run in the environment's), the file list writes
+    // dates and sizes as the tool's default locale does.
+    InstallQtTranslations();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(u"plzzwj-20261201.xls"_s);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(3000, 'x'));
+        file.flush();
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2026, 12, 1), QTime(14, 5)),
+                                     QFileDevice::FileModificationTime));
+    }
+    QString opened;
+    QString name;
+    QStringList shown; // size and date of the file, as the list shows them
+    WhenShown<QFileDialog>([&](QFileDialog &dialog) {
+        opened = dialog.directory().absolutePath();
+        if (const auto *edit = dialog.findChild<QLineEdit *>(u"fileNameEdit"_s))
+            name = edit->text();
+        auto *files = dialog.findChild<QFileSystemModel *>();
+        const auto *details = dialog.findChild<QAbstractItemView *>(u"treeView"_s);
+        ASSERT_TRUE(files && details);
+        // The list is filled by a thread of its own.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return files->index(path).isValid(); }));
+        for (const int column : {1, 3}) {
+            QModelIndex cell = files->index(path, column);
+            if (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(details->model()))
+                cell = proxy->mapFromSource(cell);
+            shown.append(details->model()->data(cell).toString());
+        }
+    });
+    Toolkit::current().saveFile(nullptr, kExcelFileFilter, folder.path(), u"plzzwj-20261215.xls"_s);
+    EXPECT_EQ(opened, QDir(folder.path()).absolutePath());
+    EXPECT_EQ(name, u"plzzwj-20261215.xls"_s);
+    EXPECT_EQ(shown, (QStringList{u"2.93 KiB"_s, u"2026/12/1 14:05"_s}));
 }
 
 TEST_F(QtTranslations, MissingTranslationsLeaveTheEnglishTexts) {
