@@ -90,10 +90,11 @@ bool LastStoreFailureWasBusy();
 // leaves the table as it was.
 //
 // A write that fails inside the scope because of its row or its statement (a constraint, no such
-// table) undoes only its own statement, as SQLite does. Any other failure inside the scope (a read or write error, a full
-// disk, a lock still held when the wait ran out, a transaction that SQLite gave up) fails the
-// scope: every later read and write fails and commit() returns false, so a piece of work is
-// committed whole or not at all, and nothing is ever written outside the transaction by accident.
+// table) undoes only its own statement, as SQLite does. Any other failure inside the scope (a read
+// or write error, a full disk, a lock still held when the wait ran out, a transaction that SQLite
+// gave up) fails the scope: every later read and write fails and commit() returns false, so a piece
+// of work is committed whole or not at all, and nothing is ever written outside the transaction by
+// accident.
 //
 // The statements run inside a scope are prepared once and kept until the scope closes.
 //
