@@ -505,7 +505,8 @@ QList<Operation> instructionOperations() {
         };
         click(form, "newButton");
     };
-    const auto modifyBatch = [](QWidget &form, AnsweringToolkit &ui) {
+    // The edit dialog of either list: the amount of the first instruction changes.
+    const auto modifyAmount = [](QWidget &form, AnsweringToolkit &ui) {
         ui.modal = [](QDialog &dialog) {
             typeText(dialog, "amountEdit", u"48000.5"_s);
             click(dialog, "okButton");
@@ -528,7 +529,7 @@ QList<Operation> instructionOperations() {
                 batch,
                 Outcome::Write,
                 opens<CPLZZWJ>(),
-                modifyBatch,
+                modifyAmount,
                 listed(5),
                 batchAccounts,
                 {}});
@@ -579,15 +580,6 @@ QList<Operation> instructionOperations() {
         };
         click(form, "newButton");
     };
-    const auto modifyPayroll = [](QWidget &form, AnsweringToolkit &ui) {
-        ui.modal = [](QDialog &dialog) {
-            typeText(dialog, "amountEdit", u"48000.5"_s);
-            click(dialog, "okButton");
-            return int(QDialog::Accepted);
-        };
-        select(form, 0);
-        click(form, "modifyButton");
-    };
     ops.append({"payroll new",
                 payrollSeed,
                 payroll,
@@ -602,7 +594,7 @@ QList<Operation> instructionOperations() {
                 payroll,
                 Outcome::Write,
                 opens<CDFGZBXWJ>(),
-                modifyPayroll,
+                modifyAmount,
                 listed(1),
                 payrollAccounts,
                 {}});
@@ -723,8 +715,15 @@ QList<Operation> directoryOperations() {
 const QString kPassword = u"123456"_s;
 const QString kNewPassword = u"654321"_s;
 
+// The stored form of kPassword that the last seed wrote.
+QString &seededHash() {
+    static QString hash;
+    return hash;
+}
+
 QString storedUser() {
-    return u"insert into userinfo values(1,'admin','%1');"_s.arg(MakePasswordHash(kPassword));
+    seededHash() = MakePasswordHash(kPassword);
+    return u"insert into userinfo values(1,'admin','%1');"_s.arg(seededHash());
 }
 
 // Types the password into the set-up or login dialog and presses "确定"; the dialog's result is
@@ -749,14 +748,14 @@ QStringList started(QWidget &window, AnsweringToolkit &) {
     return window.property("started").toBool() ? QStringList{u"main window"_s} : QStringList{};
 }
 
-// Which of the two passwords the store accepts.
+// Which password the store holds: the seeded one as it was written, or the new one (a hash takes
+// its time, so the new one is only tried when the stored text changed).
 Snapshot acceptedPassword() {
-    Snapshot accepted;
-    for (const QString &password : {kPassword, kNewPassword}) {
-        if (VerifyPassword(password, std::nullopt).accepted)
-            accepted.append(password);
-    }
-    return accepted;
+    const QList<QStringList> rows =
+        StoreRows(QDir::current().filePath(u"BankDB.db"_s), u"select pass_word from userinfo;"_s);
+    if (rows.size() == 1 && rows[0].value(0) == seededHash())
+        return {kPassword};
+    return {VerifyPassword(kNewPassword, std::nullopt).accepted ? kNewPassword : u"?"_s};
 }
 
 QList<Operation> shellOperations() {
