@@ -22,8 +22,15 @@
 // The lines are written in batches, each one transaction (StoreTransaction), so that a directory
 // of 150,000 banks takes seconds and not minutes. When a batch cannot be committed, or SQLite gave
 // up its transaction, its lines are written again before the update goes on or stops, so the
-// outcome stays the one above. Time and memory are bounded by what is read: a line is never held
-// beyond its limit, and a batch holds at most kDirectoryLinesPerCommit lines.
+// outcome stays the one above; a line that could not be written is tried once more on its own
+// after the lines before it are stored, so that a failure that came of the batch's size is not
+// blamed on a line. A store that another program holds (Busy) is no fault of a line: the update
+// stops at the first line not stored once the store's busy bound has run out, without writing
+// anything again. Time and memory are bounded by what is read: a line is never held beyond its
+// limit, and a batch holds at most kDirectoryLinesPerCommit lines.
+//
+// The progress callback is also asked while the update waits for another program's lock, so
+// that a cancel is taken during the wait.
 #pragma once
 
 #include <QList>
@@ -57,7 +64,8 @@ enum class DirectoryStop {
     ReadFailed,   // the line could not be read
     LineTooLong,  // the line holds more than DirectoryLineLimit bytes
     InvalidBytes, // the line holds bytes that are not valid in the file's encoding
-    NotWritten,   // the line could not be written (store missing, locked, read-only, full)
+    NotWritten,   // the line could not be written (store missing, read-only, full, damaged)
+    Busy,         // another program held the store beyond the busy timeout
     Cancelled,    // the caller cancelled before the line
 };
 

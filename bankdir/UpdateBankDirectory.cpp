@@ -1,5 +1,6 @@
 #include "UpdateBankDirectory.h"
 
+#include "StoreMessages.h"
 #include "Toolkit.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,9 @@ QString DirectoryUpdateMessage(const DirectoryUpdateOutcome &outcome) {
         return u"联行号文件第%1行含有无法识别的字符，更新已停止！\n此前各行已保存。"_s.arg(line);
     case DirectoryStop::NotWritten:
         return u"联行号文件第%1行写入失败，更新已停止！\n此前各行已保存。"_s.arg(line);
+    case DirectoryStop::Busy:
+        return u"联行号文件第%1行写入失败，更新已停止！\n此前各行已保存。"_s.arg(line) + u'\n' +
+               kStoreBusyLine;
     case DirectoryStop::Cancelled:
         return u"联行号更新已取消，文件第%1行起未更新！\n此前各行已保存。"_s.arg(line);
     }

@@ -29,7 +29,7 @@ CDFGZBXWJ::CDFGZBXWJ(QWidget *parent)
     const Qt::Alignment left = Qt::AlignLeft;
     setUpList(
         {{{50, Qt::AlignCenter}, {150, left}, {150, left}, {100, left}, {500, left}}, true, 4, 2});
-    load();
+    reload();
 }
 
 CDFGZBXWJ::~CDFGZBXWJ() = default;
@@ -40,7 +40,7 @@ QStringList CDFGZBXWJ::listCells(const RowList &instruction, bool fromStore) con
             fromStore ? FormatStoredAmount(AmountValue(amount)) : amount, RowAt(instruction, 3)};
 }
 
-void CDFGZBXWJ::load() {
+void CDFGZBXWJ::reload() {
     InstructionList::load(Sql::SalaryExpenseFile::SelectAll, TableKind::SalaryExpenseFile);
 }
 
@@ -52,7 +52,7 @@ long CDFGZBXWJ::onPayrollRecord(int wParam, const PayrollRecord *lParam) {
     } else if (wParam == kPayrollRecordChanged) {
         if (ExecWrite(Sql::SalaryExpenseFile::Update, WriteOp::Modify, TableKind::SalaryExpenseFile,
                       lParam->values()) == 0) {
-            load();
+            reload();
             tell(u"账号:%1\n修改成功！"_s.arg(lParam->acctno), Caption::empty());
         } else {
             tell(u"修改失败"_s, Caption::empty());
@@ -80,7 +80,7 @@ void CDFGZBXWJ::deleteOne() {
         return;
     if (ExecWrite(Sql::SalaryExpenseFile::DeleteByKey, WriteOp::Delete,
                   TableKind::SalaryExpenseFile, {{0, RowAt(instruction, 4)}}) == 0)
-        load();
+        reload();
     else
         tellDeleteFailed();
 }
@@ -151,7 +151,7 @@ void CDFGZBXWJ::importUploadFile() {
     plan.storeRow = [this](const std::map<int, QString> &cells) { return importRow(cells); };
     // The summary counts the rows actually stored.
     plan.summary = [](int stored, int) { return u"添加成功%1行"_s.arg(stored); };
-    plan.reload = [this] { load(); };
+    plan.reload = [this] { reload(); };
     plan.numberFindings = [](const std::map<int, QString> &cells) {
         return CheckNumbers({cellOf(cells, 3)});
     };

@@ -64,7 +64,7 @@ CPLZZWJ::CPLZZWJ(QWidget *parent) : InstructionList(parent), ui_(std::make_uniqu
                false,
                kSerseqNo,
                kAmount});
-    load();
+    reload();
 }
 
 CPLZZWJ::~CPLZZWJ() = default;
@@ -87,7 +87,7 @@ QStringList CPLZZWJ::listCells(const RowList &instruction, bool fromStore) const
             at(kRemark)};
 }
 
-void CPLZZWJ::load() {
+void CPLZZWJ::reload() {
     InstructionList::load(Sql::BatchTransferFile::SelectAll, TableKind::BatchTransferFile);
 }
 
@@ -153,7 +153,7 @@ void CPLZZWJ::deleteOne() {
     if (ExecWrite(Sql::BatchTransferFile::DeleteByKey, WriteOp::Delete,
                   TableKind::BatchTransferFile, {{0, RowAt(instruction, kSerseqNo)}}) != 0)
         tellDeleteFailed();
-    load();
+    reload();
 }
 
 void CPLZZWJ::modifyOne() {
@@ -220,7 +220,7 @@ void CPLZZWJ::importUploadFile() {
     plan.summary = [](int stored, int refused) {
         return u"添加成功%1行,失败%2行"_s.arg(stored).arg(refused);
     };
-    plan.reload = [this] { load(); };
+    plan.reload = [this] { reload(); };
     plan.numberFindings = [](const std::map<int, QString> &cells) {
         return CheckNumbers({cellOf(cells, kRevAcctno)},
                             {BankNoToCheck(cellOf(cells, kContractBankNo))});

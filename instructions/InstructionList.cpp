@@ -71,6 +71,7 @@ void InstructionList::load(const char *statement, TableKind kind) {
     clearList();
     bool read = false;
     rows_ = QueryRows(statement, kind, {}, &read);
+    listRead_ = read;
     if (!read)
         ShowStoreReadFailed(this);
     for (const RowList &instruction : std::as_const(rows_))
@@ -79,6 +80,10 @@ void InstructionList::load(const char *statement, TableKind kind) {
 }
 
 void InstructionList::appendInstruction(const RowList &instruction) {
+    if (!listRead_) {
+        reload();
+        return;
+    }
     rows_.append(instruction);
     addListRow(instruction, false);
     showTotals();
@@ -102,9 +107,16 @@ bool InstructionList::clearAll(const char *statement, TableKind kind) {
         return false;
     }
     rows_.clear();
+    listRead_ = true; // the table is empty: so is the whole list
     clearList();
     showTotals();
     return true;
+}
+
+void InstructionList::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (!listRead_)
+        RunGuarded(this, [this] { reload(); });
 }
 
 QHash<QString, int> InstructionList::listNumbersByKey() const {
@@ -183,7 +195,7 @@ void InstructionList::tell(const QString &text, const Caption &caption) {
 }
 
 void InstructionList::tellDeleteFailed() {
-    tell(WithStoreBusyLine(u"数据删除错误"_s), Caption::empty());
+    tell(WithStoreFaultLines(u"数据删除错误"_s), Caption::empty());
 }
 
 bool InstructionList::askToDelete(const QString &text) {
@@ -248,6 +260,7 @@ void InstructionList::importUploadWorkbook(const ImportPlan &plan) {
                                  true,
                                  [this] {
                                      rows_.clear();
+                                     listRead_ = true;
                                      clearList();
                                  },
                                  plan.storeRow,

@@ -83,9 +83,14 @@ protected:
     virtual QStringList listCells(const RowList &instruction, bool fromStore) const = 0;
 
     const RowSet &keptRows() const { return rows_; }
-    // Next number 1, the kept rows become the rows of the query, the list shows them.
+    // Next number 1, the kept rows become the rows of the query, the list shows them. A query
+    // that fails is told, and the list counts as unread until a reload succeeds.
     void load(const char *statement, TableKind kind);
-    // Adds an instruction just stored at the end of the kept rows and of the list.
+    // Kept rows and list from a fresh read of the store (the form's own load).
+    virtual void reload() = 0;
+    // Adds an instruction just stored at the end of the kept rows and of the list. A list that
+    // could not be read is read again instead, so that no partial list and no partial total is
+    // taken for the table; so it is when the form is shown.
     void appendInstruction(const RowList &instruction);
     // Replaces the kept row and the list row at a position.
     void replaceInstruction(int position, const RowList &instruction);
@@ -159,6 +164,8 @@ protected:
     // check. Runs under the wait cursor.
     void importUploadWorkbook(const ImportPlan &plan);
 
+    void showEvent(QShowEvent *event) override;
+
 private:
     void selectionChanged();
     void addListRow(const RowList &instruction, bool fromStore);
@@ -177,5 +184,6 @@ private:
     ListSetup setup_;
 
     RowSet rows_;
+    bool listRead_ = true;
     int nextNumber_ = 1;
 };

@@ -26,6 +26,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <optional>
 
 class QAbstractButton;
 class QLineEdit;
@@ -58,16 +59,36 @@ protected:
     const RowSet &records() const { return records_; }
     RowSet &records() { return records_; }
     // Records become the rows of the query. A query that fails is told (the records are then
-    // what could be read, usually none).
+    // what could be read, usually none), and the list counts as unread until a reload succeeds.
     void loadRecords(const char *statement, TableKind kind);
+    // Records and list from a fresh read of the store (each form lists its records its own way).
+    virtual void reload() = 0;
+    // Whether the records are the table as last read, with this form's own writes since: false
+    // after a read that failed. A form whose list is unread reloads when it is shown and after
+    // each write it makes, so that no partial list is taken for the table.
+    bool listComplete() const { return listRead_; }
+    // After a record was stored by this form: appended to the records and, when `cells` are
+    // given, listed; a form whose list is unread reloads instead.
+    void showStored(const RowList &record, const std::optional<QStringList> &cells);
+    // What a write of one record came to.
+    enum class Stored {
+        Yes,    // the record was written
+        Held,   // a guarded write wrote nothing: another record holds its account
+        Failed, // the store refused the write, or the record is gone
+    };
+    // Updates one record by the statement. When it writes nothing, `heldStatement` (when given)
+    // asks the store whether another record holds `value`, which makes it Held.
+    Stored update(const char *statement, TableKind kind, const ValueMap &values,
+                  const char *heldStatement, const QString &value);
+    // Whether the store holds a row for the statement (a "select 1 ... where ...=?" of one
+    // value). A read that fails answers false: the guarded write that follows decides then.
+    bool storeHolds(const char *statement, const QString &value) const;
     // Appends a record; returns its position in records.
     int appendRecord(const RowList &record);
     // Drops every record whose column equals the value.
     void removeRecords(int column, const QString &value);
     // Sets the column of every record whose column equals `from` to `to`.
     void replaceInRecords(int column, const QString &from, const QString &to);
-    // Whether a record's column equals the value exactly.
-    bool hasRecord(int column, const QString &value) const;
 
     QTableWidget *list() const { return list_; }
     int nextNumber() const { return nextNumber_; }
@@ -108,6 +129,9 @@ protected:
     // A message box with an OK button; the forms' messages have the empty caption unless a
     // step gives another.
     void tell(const QString &text, const Caption &caption = Caption::empty());
+    // A write the store refused: the text, and on further lines why, when the store was busy or
+    // is gone (WithStoreFaultLines).
+    void tellStoreFailure(const QString &text, const Caption &caption = Caption::empty());
     // A Yes/No question with a caption of its own; true for Yes.
     bool ask(const QString &text, const QString &caption);
     // When numbers fail their check, asks whether to store them anyway (NumberQuestionText,
@@ -162,6 +186,8 @@ protected:
     // rows: that is told and no file is written.
     void exportWorkbook(const ExportPlan &plan, const std::function<RowSet(bool &read)> &rows);
 
+    void showEvent(QShowEvent *event) override;
+
 private:
     void accountEdited(const QString &text);
     void setButtonEnabled(QAbstractButton *button, bool enabled);
@@ -177,6 +203,7 @@ private:
     QList<ListColumn> columns_;
 
     RowSet records_;
+    bool listRead_ = true;
     int nextNumber_ = 1;
 
     QLineEdit *accountField_ = nullptr;

@@ -115,7 +115,7 @@ exec 3>&-
 wait "$lockpid"
 lockpid=
 [ "$rc" = 1 ] && [ "$out" = "added=0 updated=0
-stopped=1 reason=not-written" ] || fail "locked: exit $rc, '$out'"
+stopped=1 reason=busy" ] || fail "locked: exit $rc, '$out'"
 [ -z "$(banks )" ] || fail "locked: stored $(banks)"
 
 # A read-only database (under root the tool runs as nobody, who cannot write it).

@@ -28,6 +28,8 @@ const char *reasonWord(DirectoryStop stop) {
         return "invalid-bytes";
     case DirectoryStop::NotWritten:
         return "not-written";
+    case DirectoryStop::Busy:
+        return "busy";
     case DirectoryStop::Cancelled:
         return "cancelled";
     }
@@ -43,8 +45,11 @@ const char *reasonText(DirectoryStop stop) {
     case DirectoryStop::InvalidBytes:
         return "the line holds bytes that are not valid text in the file's encoding";
     case DirectoryStop::NotWritten:
-        return "the line could not be written (database locked, read-only, full or not a "
+        return "the line could not be written (database read-only, full, damaged or not a "
                "BankDB.db)";
+    case DirectoryStop::Busy:
+        return "another program holds the database (it was still locked after the wait); "
+               "try again when that program is closed";
     default:
         return "the update was stopped";
     }
