@@ -76,7 +76,7 @@ const char *notARegularFile(const QString &path) {
 } // namespace
 
 int RunDirectoryUpdate(const QString &db, const QString &file, QTextStream &out, QTextStream &err) {
-    // The store creates a missing file; a mistyped path must not become an empty database.
+    // A mistyped path is told as such (the store never creates a database).
     if (!QFileInfo(db).isFile()) {
         err << "bankdb: " << db << ": no such database file\n";
         return 1;
