@@ -1,5 +1,7 @@
 #include "LocalStore.h"
 
+#include "KeptCopies.h"
+
 #include "TextConversion.h"
 
 #include <QFile>
@@ -345,6 +347,20 @@ void CloseStore(sqlite3 *connection) {
     }
 }
 
+QString StoreFilePath() {
+    return QFile::decodeName(storeFileName());
+}
+
+sqlite3 *CurrentStoreTransaction() {
+    return scopeConnection;
+}
+
+void FailStoreScope(StoreFailure why) {
+    lastFailure = why;
+    if (scopeConnection)
+        scopeFailed = true;
+}
+
 StoreFailure LastStoreFailure() {
     return lastFailure;
 }
@@ -506,12 +522,22 @@ bool StoreHolds(const QByteArray &statement, const QStringList &params, bool *ok
     return db && RowExists(db.get(), statement, params, ok);
 }
 
-StoreTransaction::StoreTransaction() {
+StoreTransaction::StoreTransaction() : StoreTransaction(false) {}
+
+StoreTransaction::StoreTransaction(WithKeptCopies) : StoreTransaction(true) {}
+
+StoreTransaction::StoreTransaction(bool keptCopies) {
     if (scopeConnection)
         return;
     sqlite3 *db = OpenStore();
     if (!db)
         return;
+    if (keptCopies && !AttachKeptFile(db)) {
+        lastFailure =
+            lastFailure == StoreFailure::Busy ? StoreFailure::Busy : StoreFailure::KeptFile;
+        CloseStore(db);
+        return;
+    }
     if (!runSql(db, "begin immediate;")) {
         noteFailure(nullptr, sqlite3_extended_errcode(db));
         CloseStore(db);

@@ -88,9 +88,10 @@ bool StoreHolds(const QByteArray &statement, const QStringList &params = {}, boo
 // Why the last store operation of this thread failed.
 enum class StoreFailure {
     None,
-    Busy,    // another program still held the lock when the wait ran out; a later try may work
-    Missing, // BankDB.db is not there (moved or deleted while the program ran)
-    Other,   // anything else: unreadable, read-only, full, damaged
+    Busy,     // another program still held the lock when the wait ran out; a later try may work
+    Missing,  // BankDB.db is not there (moved or deleted while the program ran)
+    KeptFile, // the file of the kept copies (KeptCopies.h) could not be opened or written
+    Other,    // anything else: unreadable, read-only, full, damaged
 };
 StoreFailure LastStoreFailure();
 // Whether the last failure of a store operation on this thread was a lock that another program
@@ -106,6 +107,13 @@ enum class StoreFileState {
     Unreadable,  // it could not be opened or read (permissions, damage)
 };
 StoreFileState CheckStoreFile();
+// The store's file as it is opened now (BankDB.db in the working directory, or SetStoreFile's).
+QString StoreFilePath();
+
+// For the store's own modules: the last failure was `why`, and an open scope has failed.
+void FailStoreScope(StoreFailure why);
+// For the store's own modules: the connection of this thread's open StoreTransaction, or nullptr.
+sqlite3 *CurrentStoreTransaction();
 
 // While an object of this class lives, the store operations of this thread share one waiting
 // budget of kStoreBusyTimeoutMs, on top of each operation's own: the forms of a window that read
@@ -157,11 +165,17 @@ bool StoreWaitWasCancelled();
 // The statements run inside a scope are prepared once and kept until the scope closes.
 //
 // Scopes do not nest: a scope made while another is open is not open itself.
+struct WithKeptCopies {};
+
 class StoreTransaction {
 public:
     // Opens the store and begins an immediate transaction (waiting for a lock as long as the
     // store's busy timeout allows). isOpen() says whether that worked.
     StoreTransaction();
+    // The same with the file of the kept copies attached (made when missing), so that a step
+    // keeps what it removes in the same transaction (KeptCopies.h). A kept file that cannot be
+    // opened leaves the scope closed, LastStoreFailure() KeptFile.
+    explicit StoreTransaction(WithKeptCopies);
     ~StoreTransaction();
     StoreTransaction(const StoreTransaction &) = delete;
     StoreTransaction &operator=(const StoreTransaction &) = delete;
@@ -180,6 +194,7 @@ public:
     sqlite3 *connection() const { return connection_; }
 
 private:
+    explicit StoreTransaction(bool keptCopies);
     void close();
 
     sqlite3 *connection_ = nullptr;
