@@ -1,6 +1,7 @@
 #include "DirectoryUpdate.h"
 
 #include "FieldRules.h"
+#include "KeptCopies.h"
 #include "LocalStore.h"
 #include "NumberChecks.h"
 #include "Statements.h"
@@ -318,8 +319,22 @@ private:
         if (!outcome_.stopped()) {
             outcome_.stop = why;
             outcome_.stopLine = number;
+            if (why == DirectoryStop::NotWritten)
+                outcome_.failure = LastStoreFailure();
         }
         return false;
+    }
+
+    // A transaction of the update. Until one has been committed, each also keeps the directory as
+    // it was before the update (KeptCopies.h), so the copy is stored with the first lines stored.
+    std::unique_ptr<StoreTransaction> begin() {
+        if (copyKept_)
+            return std::make_unique<StoreTransaction>();
+        auto transaction = std::make_unique<StoreTransaction>(WithKeptCopies{});
+        if (transaction->isOpen() &&
+            !KeepTable(KeptTable::UnionPayBankInf, KeptStep::DirectoryUpdate))
+            transaction->rollback();
+        return transaction;
     }
 
     // Asks the progress whether to go on; once cancelled, stays cancelled.
@@ -356,7 +371,7 @@ private:
     // Writes one line into the current batch. False when the update stops.
     bool write(qint64 number, const DirectoryBank &bank) {
         if (!scope_ || !scope_->isOpen()) {
-            scope_ = std::make_unique<StoreTransaction>();
+            scope_ = begin();
             if (!scope_->isOpen()) {
                 const DirectoryStop why = whyNotWritten();
                 scope_.reset();
@@ -408,6 +423,7 @@ private:
         if (pending_.isEmpty())
             return true;
         if (scope_ && scope_->commit(true)) {
+            copyKept_ = true;
             outcome_.added += pendingAdded_;
             outcome_.updated += pendingUpdated_;
             for (const PendingLine &line : std::as_const(pending_))
@@ -457,10 +473,10 @@ private:
     // Writes the lines in one transaction. The progress is told as the lines go, so that its
     // dialog stays alive; a cancel rolls the lines back.
     Rewrite writeTogether(std::span<const PendingLine> lines) {
-        StoreTransaction again;
+        const std::unique_ptr<StoreTransaction> again = begin();
         qint64 added = 0;
         qint64 updated = 0;
-        bool written = again.isOpen();
+        bool written = again->isOpen();
         for (size_t i = 0; written && i < lines.size(); ++i) {
             if (progress_ && i % kLinesPerProgress == 0 && !keepGoing())
                 return Rewrite::Cancelled;
@@ -468,7 +484,7 @@ private:
             written = UpsertBank(lines[i].bank, &isNew) == 0;
             ++(isNew ? added : updated);
         }
-        if (!written || !again.commit()) {
+        if (!written || !again->commit()) {
             switch (whyNotWritten()) {
             case DirectoryStop::Cancelled:
                 return Rewrite::Cancelled;
@@ -478,6 +494,7 @@ private:
                 return Rewrite::Failed;
             }
         }
+        copyKept_ = true;
         outcome_.added += added;
         outcome_.updated += updated;
         for (const PendingLine &line : lines)
@@ -503,8 +520,9 @@ private:
 
     DirectoryProgress progress_;
     bool cancelled_ = false;
-    qint64 total_ = 0;     // bytes of the file to read, 0 when unknown
-    qint64 bytesDone_ = 0; // bytes of the file read so far
+    bool copyKept_ = false; // a transaction with the copy of the directory was committed
+    qint64 total_ = 0;      // bytes of the file to read, 0 when unknown
+    qint64 bytesDone_ = 0;  // bytes of the file read so far
     int linesPerCommit_;
     std::unique_ptr<StoreTransaction> scope_;
     // The lines written since the last commit.

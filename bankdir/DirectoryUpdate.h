@@ -19,6 +19,9 @@
 // it holds bytes that are not valid in the file's encoding (a zero byte included), when it cannot
 // be read, or when the caller cancels before it.
 //
+// The directory as it was before the update is kept (KeptCopies.h) in the update's first
+// transaction that is committed, so "数据恢复" can put it back.
+//
 // The lines are written in batches, each one transaction (StoreTransaction), so that a directory
 // of 150,000 banks takes seconds and not minutes. When a batch cannot be committed, or SQLite gave
 // up its transaction, its lines are written again before the update goes on or stops, so the
@@ -32,6 +35,8 @@
 // The progress callback is also asked while the update waits for another program's lock, so
 // that a cancel is taken during the wait.
 #pragma once
+
+#include "LocalStore.h"
 
 #include <QList>
 #include <QString>
@@ -78,6 +83,9 @@ struct DirectoryUpdateOutcome {
     QList<qint64> checkFailedLines; // the first kRowNumbersShown of them, by line number
     DirectoryStop stop = DirectoryStop::None;
     qint64 stopLine = 0; // the 1-based number of the line that stopped the update
+    // Why the store refused the line that stopped a NotWritten update (a store that is gone, a
+    // file of kept copies that cannot be written, ...).
+    StoreFailure failure = StoreFailure::None;
 
     bool stopped() const { return stop != DirectoryStop::None; }
 };

@@ -29,7 +29,9 @@ QString DirectoryUpdateMessage(const DirectoryUpdateOutcome &outcome) {
     case DirectoryStop::InvalidBytes:
         return u"联行号文件第%1行含有无法识别的字符，更新已停止！\n此前各行已保存。"_s.arg(line);
     case DirectoryStop::NotWritten:
-        return u"联行号文件第%1行写入失败，更新已停止！\n此前各行已保存。"_s.arg(line);
+        return WithStoreFaultLines(
+            u"联行号文件第%1行写入失败，更新已停止！\n此前各行已保存。"_s.arg(line),
+            outcome.failure);
     case DirectoryStop::Busy:
         return u"联行号文件第%1行写入失败，更新已停止！\n此前各行已保存。"_s.arg(line) + u'\n' +
                kStoreBusyLine;

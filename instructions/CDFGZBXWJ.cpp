@@ -50,12 +50,14 @@ long CDFGZBXWJ::onPayrollRecord(int wParam, const PayrollRecord *lParam) {
     if (wParam == kPayrollRecordStored) {
         appendInstruction(lParam->row());
     } else if (wParam == kPayrollRecordChanged) {
-        if (ExecWrite(Sql::SalaryExpenseFile::Update, WriteOp::Modify, TableKind::SalaryExpenseFile,
-                      lParam->values()) == 0) {
+        // The instruction as it was is kept with the change.
+        if (ExecKeptWrite({KeptTable::SalaryExpenseFile, KeptStep::Modify, lParam->serseqNo},
+                          Sql::SalaryExpenseFile::Update, WriteOp::Modify,
+                          TableKind::SalaryExpenseFile, lParam->values()) == 0) {
             reload();
             tell(u"账号:%1\n修改成功！"_s.arg(lParam->acctno), Caption::empty());
         } else {
-            tell(u"修改失败"_s, Caption::empty());
+            tell(WithStoreFaultLines(u"修改失败"_s), Caption::empty());
         }
     }
     return 0;
@@ -78,8 +80,10 @@ void CDFGZBXWJ::deleteOne() {
     if (!askToDelete(
             u"确认删除此条信息？\n账号:%1\n账户名:%2"_s.arg(selectedText(1), selectedText(2))))
         return;
-    if (ExecWrite(Sql::SalaryExpenseFile::DeleteByKey, WriteOp::Delete,
-                  TableKind::SalaryExpenseFile, {{0, RowAt(instruction, 4)}}) == 0)
+    const QString key = RowAt(instruction, 4);
+    if (ExecKeptWrite({KeptTable::SalaryExpenseFile, KeptStep::Delete, key},
+                      Sql::SalaryExpenseFile::DeleteByKey, WriteOp::Delete,
+                      TableKind::SalaryExpenseFile, {{0, key}}) == 0)
         reload();
     else
         tellDeleteFailed();
@@ -104,7 +108,8 @@ void CDFGZBXWJ::modifyOne() {
 void CDFGZBXWJ::deleteAll() {
     if (!askToDelete(u"确认要清空代发工资、代报销所有信息？\n一旦清空,不能再进行恢复！！！"_s))
         return;
-    clearAll(Sql::SalaryExpenseFile::DeleteAll, TableKind::SalaryExpenseFile);
+    clearAll(Sql::SalaryExpenseFile::DeleteAll, TableKind::SalaryExpenseFile,
+             KeptTable::SalaryExpenseFile);
 }
 
 void CDFGZBXWJ::makeUploadFile() {
@@ -140,6 +145,7 @@ void CDFGZBXWJ::makeUploadFile() {
 void CDFGZBXWJ::importUploadFile() {
     ImportPlan plan;
     plan.clearStatement = Sql::SalaryExpenseFile::DeleteAll;
+    plan.keptTable = KeptTable::SalaryExpenseFile;
     plan.clearKind = TableKind::SalaryExpenseFile;
     plan.columnCount = 5;
     plan.sheetAccepted = [this](const SheetRows &sheet) {

@@ -117,9 +117,12 @@ long CPLZZWJ::insertRecord(const BatchTransferRecord &record) {
 // A changed instruction keeps its key; its FLAG2 becomes "0". Its row is rewritten in place.
 long CPLZZWJ::updateRecord(const BatchTransferRecord &record) {
     const QString flag2 = u"0"_s;
-    if (ExecWrite(Sql::BatchTransferFile::Update, WriteOp::Modify, TableKind::BatchTransferFile,
-                  record.values(record.key, flag2)) != 0) {
-        tell(u"账号%1修改信息失败！"_s.arg(record.payAcctno), Caption::of(u"失败提示"_s));
+    // The instruction as it was is kept with the change.
+    if (ExecKeptWrite({KeptTable::BatchTransferFile, KeptStep::Modify, record.key},
+                      Sql::BatchTransferFile::Update, WriteOp::Modify, TableKind::BatchTransferFile,
+                      record.values(record.key, flag2)) != 0) {
+        tell(WithStoreFaultLines(u"账号%1修改信息失败！"_s.arg(record.payAcctno)),
+             Caption::of(u"失败提示"_s));
         return kBatchRecordRefused;
     }
     // The kept row with the record's key is the one at the list row position.
@@ -150,8 +153,10 @@ void CPLZZWJ::deleteOne() {
             selectedText(1), selectedText(5), selectedText(9))))
         return;
     // Whether or not the delete succeeded, the list shows the table as it is; a failure is told.
-    if (ExecWrite(Sql::BatchTransferFile::DeleteByKey, WriteOp::Delete,
-                  TableKind::BatchTransferFile, {{0, RowAt(instruction, kSerseqNo)}}) != 0)
+    const QString key = RowAt(instruction, kSerseqNo);
+    if (ExecKeptWrite({KeptTable::BatchTransferFile, KeptStep::Delete, key},
+                      Sql::BatchTransferFile::DeleteByKey, WriteOp::Delete,
+                      TableKind::BatchTransferFile, {{0, key}}) != 0)
         tellDeleteFailed();
     reload();
 }
@@ -172,7 +177,8 @@ void CPLZZWJ::modifyOne() {
 void CPLZZWJ::deleteAll() {
     if (!askToDelete(u"确认要清空批量转账文件所有信息？\n一旦清空,不能再进行恢复！！！"_s))
         return;
-    clearAll(Sql::BatchTransferFile::DeleteAll, TableKind::BatchTransferFile);
+    clearAll(Sql::BatchTransferFile::DeleteAll, TableKind::BatchTransferFile,
+             KeptTable::BatchTransferFile);
 }
 
 // Every instruction with its fourteen texts from PAY_ACCTNO to REMARK, codes as codes, in store
@@ -215,6 +221,7 @@ void CPLZZWJ::importUploadFile() {
     ImportPlan plan;
     plan.clearStatement = Sql::BatchTransferFile::DeleteAll;
     plan.clearKind = TableKind::BatchTransferFile;
+    plan.keptTable = KeptTable::BatchTransferFile;
     plan.columnCount = 14;
     plan.storeRow = [this](const std::map<int, QString> &cells) { return importRow(cells); };
     plan.summary = [](int stored, int refused) {

@@ -101,8 +101,8 @@ void InstructionList::replaceInstruction(int position, const RowList &instructio
     showTotals();
 }
 
-bool InstructionList::clearAll(const char *statement, TableKind kind) {
-    if (ExecWrite(statement, WriteOp::Delete, kind, {}) != 0) {
+bool InstructionList::clearAll(const char *statement, TableKind kind, KeptTable kept) {
+    if (ExecKeptWrite({kept, KeptStep::DeleteAll}, statement, WriteOp::Delete, kind, {}) != 0) {
         tellDeleteFailed();
         return false;
     }
@@ -257,6 +257,7 @@ void InstructionList::importUploadWorkbook(const ImportPlan &plan) {
     // why, so no summary follows.
     TableReplacement replacement{plan.clearStatement,
                                  plan.clearKind,
+                                 plan.keptTable,
                                  true,
                                  [this] {
                                      rows_.clear();

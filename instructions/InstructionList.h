@@ -16,6 +16,7 @@
 // deleteAllButton, uploadButton and importButton.
 #pragma once
 
+#include "KeptCopies.h"
 #include "LocalStore.h"
 #include "NumberChecks.h"
 #include "SpreadsheetBridge.h"
@@ -94,10 +95,10 @@ protected:
     void appendInstruction(const RowList &instruction);
     // Replaces the kept row and the list row at a position.
     void replaceInstruction(int position, const RowList &instruction);
-    // Runs the delete-all statement; on success the kept rows and the list are emptied and the
-    // next number becomes 1, on failure that is told and nothing changes. Returns whether the
-    // statement succeeded.
-    bool clearAll(const char *statement, TableKind kind);
+    // Runs the delete-all statement, keeping the table as it was (KeptCopies.h) in the same
+    // transaction; on success the kept rows and the list are emptied and the next number becomes
+    // 1, on failure that is told and nothing changes. Returns whether the statement succeeded.
+    bool clearAll(const char *statement, TableKind kind, KeptTable kept);
     // The selected list row, or -1.
     int selectedRow() const;
     // The text that a column of the selected list row shows now (empty when no row is selected).
@@ -140,7 +141,8 @@ protected:
     struct ImportPlan {
         const char *clearStatement; // empties the table
         TableKind clearKind;
-        int columnCount; // columns read from the sheet, from A
+        KeptTable keptTable; // the table, kept as it was before the import
+        int columnCount;     // columns read from the sheet, from A
         // Whether the rows read make an upload file at all (it has told why not); may be empty.
         std::function<bool(const SheetRows &)> sheetAccepted;
         // Checks and stores one data row (its cells by column number, from 1).

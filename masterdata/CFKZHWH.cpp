@@ -109,8 +109,9 @@ void CFKZHWH::deleteSelected() {
     const QString account = cellText(row, 1);
     // The record of the selected row itself: after an import two rows may share an account.
     const QString key = RowAt(recordOfRow(row), kKey);
-    if (ExecWrite(Sql::PayAccountMaintain::DeleteByKey, WriteOp::Delete,
-                  TableKind::ReceiptAccountMaintain, {{0, key}}) != 0) {
+    if (ExecKeptWrite({KeptTable::PayAccountMaintain, KeptStep::Delete, key},
+                      Sql::PayAccountMaintain::DeleteByKey, WriteOp::Delete,
+                      TableKind::ReceiptAccountMaintain, {{0, key}}) != 0) {
         tellStoreFailure(u"账号:%1\n删除失败!"_s.arg(account));
     } else {
         removeRecords(kAccount, account);
@@ -151,7 +152,8 @@ void CFKZHWH::modify() {
     const QString key = RowAt(recordOfRow(row), kKey);
     if (!ask(kConfirmUpdate, kUpdateCaption))
         return;
-    switch (update(newAccount ? Sql::PayAccountMaintain::UpdateToNewAccount
+    switch (update({KeptTable::PayAccountMaintain, KeptStep::Modify, key},
+                   newAccount ? Sql::PayAccountMaintain::UpdateToNewAccount
                               : Sql::PayAccountMaintain::Update,
                    TableKind::SalaryExpenseMaintenance, {{0, account}, {1, name}, {2, key}},
                    newAccount ? Sql::PayAccountMaintain::SelectAccount : nullptr, account)) {
@@ -177,8 +179,8 @@ void CFKZHWH::reset() {
 }
 
 void CFKZHWH::importExcel() {
-    importWorkbook({Sql::PayAccountMaintain::DeleteAll, TableKind::PayAccountMaintain, 2,
-                    [this] { reload(); }},
+    importWorkbook({Sql::PayAccountMaintain::DeleteAll, TableKind::PayAccountMaintain,
+                    KeptTable::PayAccountMaintain, 2, [this] { reload(); }},
                    [this](const SheetRow &row) {
                        return ValidateImportRow(row) &&
                               insert(cellOf(row, 1), cellOf(row, 2),

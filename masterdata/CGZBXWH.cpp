@@ -122,8 +122,9 @@ void CGZBXWH::deleteSelected() {
     const QString account = cellText(row, 1);
     // The record of the selected row itself: after an import two rows may share an account.
     const QString key = RowAt(recordOfRow(row), kKey);
-    if (ExecWrite(Sql::SalaryExpenseMaintenance::DeleteByKey, WriteOp::Delete,
-                  TableKind::SalaryExpenseMaintenance, {{0, key}}) == 0) {
+    if (ExecKeptWrite({KeptTable::SalaryExpenseMaintenance, KeptStep::Delete, key},
+                      Sql::SalaryExpenseMaintenance::DeleteByKey, WriteOp::Delete,
+                      TableKind::SalaryExpenseMaintenance, {{0, key}}) == 0) {
         removeRecords(kAccount, account);
         reload();
         clearRowState(row);
@@ -169,7 +170,8 @@ void CGZBXWH::modify() {
         return;
     if (!confirmNumbers(CheckNumbers({account})))
         return;
-    switch (update(newAccount ? Sql::SalaryExpenseMaintenance::UpdateToNewAccount
+    switch (update({KeptTable::SalaryExpenseMaintenance, KeptStep::Modify, key},
+                   newAccount ? Sql::SalaryExpenseMaintenance::UpdateToNewAccount
                               : Sql::SalaryExpenseMaintenance::Update,
                    TableKind::SalaryExpenseMaintenance, {{0, account}, {1, name}, {2, key}},
                    newAccount ? Sql::SalaryExpenseMaintenance::SelectAccount : nullptr, account)) {
@@ -195,8 +197,8 @@ void CGZBXWH::reset() {
 }
 
 void CGZBXWH::importExcel() {
-    importWorkbook({Sql::SalaryExpenseMaintenance::DeleteAll, TableKind::PayAccountMaintain, 2,
-                    [this] { reload(); },
+    importWorkbook({Sql::SalaryExpenseMaintenance::DeleteAll, TableKind::PayAccountMaintain,
+                    KeptTable::SalaryExpenseMaintenance, 2, [this] { reload(); },
                     [](const SheetRow &row) { return CheckNumbers({cellOf(row, 1)}); }},
                    [this](const SheetRow &row) {
                        return ValidateImportRow(row) &&

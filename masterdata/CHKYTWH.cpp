@@ -81,7 +81,8 @@ void CHKYTWH::deleteSelected() {
         return;
     // Deletes every stored row with this text.
     const QString purpose = cellText(row, 1);
-    if (ExecWrite(Sql::Purpose::Delete, WriteOp::Delete, TableKind::purpose, {{0, purpose}}) == 0) {
+    if (ExecKeptWrite({KeptTable::Purpose, KeptStep::Delete, purpose}, Sql::Purpose::Delete,
+                      WriteOp::Delete, TableKind::purpose, {{0, purpose}}) == 0) {
         removeRecords(kPurpose, purpose);
         reload();
     } else {
@@ -103,8 +104,8 @@ void CHKYTWH::modify() {
         tell(kSpecialChars);
         return;
     }
-    if (ExecWrite(Sql::Purpose::Update, WriteOp::Modify, TableKind::purpose,
-                  {{0, purpose}, {1, oldPurpose}}) == 0) {
+    if (ExecKeptWrite({KeptTable::Purpose, KeptStep::Modify, oldPurpose}, Sql::Purpose::Update,
+                      WriteOp::Modify, TableKind::purpose, {{0, purpose}, {1, oldPurpose}}) == 0) {
         // The list is not reloaded: the row changes in place and keeps its number.
         setCellText(row, 1, purpose);
         replaceInRecords(kPurpose, oldPurpose, purpose);

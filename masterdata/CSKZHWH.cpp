@@ -191,8 +191,9 @@ void CSKZHWH::deleteSelected() {
     if (!ask(u"删除选中数据，请确认是否要继续？"_s, kDeleteCaption))
         return;
     const QString account = cellText(row, 1);
-    if (ExecWrite(Sql::ReceiptAccountMaintain::DeleteByKey, WriteOp::Delete,
-                  TableKind::SalaryExpenseMaintenance, {{0, selectedKey_}}) != 0) {
+    if (ExecKeptWrite({KeptTable::ReceiptAccountMaintain, KeptStep::Delete, selectedKey_},
+                      Sql::ReceiptAccountMaintain::DeleteByKey, WriteOp::Delete,
+                      TableKind::SalaryExpenseMaintenance, {{0, selectedKey_}}) != 0) {
         tellStoreFailure(u"数据删除错误"_s);
     } else {
         removeRecords(kAccount, account);
@@ -245,7 +246,8 @@ void CSKZHWH::modify() {
     }
     if (!confirmNumbers(CheckNumbers({account}, {bankNo_})))
         return;
-    switch (update(newAccount ? Sql::ReceiptAccountMaintain::UpdateToNewAccount
+    switch (update({KeptTable::ReceiptAccountMaintain, KeptStep::Modify, selectedKey_},
+                   newAccount ? Sql::ReceiptAccountMaintain::UpdateToNewAccount
                               : Sql::ReceiptAccountMaintain::Update,
                    TableKind::ReceiptAccountMaintain,
                    {{0, account}, {1, name}, {2, bankNo_}, {3, bankName_}, {4, selectedKey_}},
@@ -278,8 +280,8 @@ void CSKZHWH::reset() {
 void CSKZHWH::importExcel() {
     // Columns: A account number, B name, C type, D bank number, E bank name; taken as read.
     importWorkbook(
-        {Sql::ReceiptAccountMaintain::DeleteAll, TableKind::ReceiptAccountMaintain, 5,
-         [this] { reload(); },
+        {Sql::ReceiptAccountMaintain::DeleteAll, TableKind::ReceiptAccountMaintain,
+         KeptTable::ReceiptAccountMaintain, 5, [this] { reload(); },
          [](const SheetRow &row) { return CheckNumbers({cellOf(row, 1)}, {cellOf(row, 4)}); }},
         [this](const SheetRow &row) {
             return ValidatePayeeImportRow(row) &&

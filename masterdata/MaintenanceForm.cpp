@@ -80,11 +80,11 @@ void MaintenanceForm::showStored(const RowList &record, const std::optional<QStr
         addListRow(*cells, position);
 }
 
-MaintenanceForm::Stored MaintenanceForm::update(const char *statement, TableKind kind,
-                                                const ValueMap &values, const char *heldStatement,
-                                                const QString &value) {
+MaintenanceForm::Stored MaintenanceForm::update(const Keep &keep, const char *statement,
+                                                TableKind kind, const ValueMap &values,
+                                                const char *heldStatement, const QString &value) {
     int written = 0;
-    if (ExecWrite(statement, WriteOp::Modify, kind, values, &written) != 0)
+    if (ExecKeptWrite(keep, statement, WriteOp::Modify, kind, values, &written) != 0)
         return Stored::Failed;
     if (written > 0)
         return Stored::Yes;
@@ -313,6 +313,7 @@ void MaintenanceForm::importWorkbook(const ImportPlan &plan,
     // a sheet with a header), refused rows and failed inserts do not.
     TableReplacement replacement{plan.clearStatement,
                                  plan.clearKind,
+                                 plan.keptTable,
                                  false,
                                  [this] { forgetRecords(); },
                                  [&storeRow](const SheetRow &cells) {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "ImportRules.h"
+#include "KeptCopies.h"
 #include "LocalStore.h"
 #include "NumberChecks.h"
 #include "StoreTypes.h"
@@ -76,9 +77,10 @@ protected:
         Held,   // a guarded write wrote nothing: another record holds its account
         Failed, // the store refused the write, or the record is gone
     };
-    // Updates one record by the statement. When it writes nothing, `heldStatement` (when given)
-    // asks the store whether another record holds `value`, which makes it Held.
-    Stored update(const char *statement, TableKind kind, const ValueMap &values,
+    // Updates one record by the statement, keeping the record as it was (`keep`) in the same
+    // transaction. When it writes nothing, `heldStatement` (when given) asks the store whether
+    // another record holds `value`, which makes it Held.
+    Stored update(const Keep &keep, const char *statement, TableKind kind, const ValueMap &values,
                   const char *heldStatement, const QString &value);
     // Whether the store holds a row for the statement (a "select 1 ... where ...=?" of one
     // value). A read that fails answers false: the guarded write that follows decides then.
@@ -153,6 +155,7 @@ protected:
     struct ImportPlan {
         const char *clearStatement; // empties the table
         TableKind clearKind;
+        KeptTable keptTable;          // the table, kept as it was before the import
         int columnCount;              // columns read from the sheet
         std::function<void()> reload; // records and list from a fresh read of the store
         // The numbers of a stored row that fail their check (the summary names such rows); may

@@ -276,9 +276,11 @@ public:
         const int code = sqlite3_extended_errcode(db_) & 0xff;
         failure_ = code == SQLITE_BUSY || code == SQLITE_LOCKED ? StoreFailure::Busy
                                                                 : StoreFailure::KeptFile;
+        FailStoreScope(failure_);
         return false;
     }
     StoreFailure failure() const { return failure_; }
+    sqlite3 *connection() const { return db_; }
 
 private:
     sqlite3 *db_;
@@ -313,19 +315,31 @@ bool makeKeptFile(const QString &path) {
     return made;
 }
 
+// The tables of the kept file, made in one transaction when the file lacks them.
 bool createKeptTables(Runner &run) {
-    if (!run.exec("create table if not exists kept.copies(id integer primary key autoincrement,"
-                  "time text,tbl text,step text,whole integer,rows integer,bytes integer,"
-                  "digest text,total text);"))
+    QByteArray tables;
+    if (!run.text("select count(*) from kept.sqlite_master where type='table' and "
+                  "name<>'sqlite_sequence';",
+                  {}, tables))
         return false;
+    if (tables.toInt() == int(std::size(kTables)) + 1)
+        return true;
+    if (!run.exec("begin;"))
+        return false;
+    bool made = run.exec("create table if not exists kept.copies(id integer primary key "
+                         "autoincrement,time text,tbl text,step text,whole integer,rows integer,"
+                         "bytes integer,digest text,total text);");
     for (const TableInfo &t : kTables) {
         // Columns without a type keep every value exactly as the table held it.
-        if (!run.exec(
-                sql("create table if not exists $S.$T(copy_id integer,row_id integer,$C);", t)) ||
-            !run.exec(sql("create index if not exists $S.$T_copy on $T(copy_id);", t)))
-            return false;
+        made = made &&
+               run.exec(sql("create table if not exists $S.$T(copy_id integer,row_id integer,$C);",
+                            t)) &&
+               run.exec(sql("create index if not exists $S.$T_copy on $T(copy_id);", t));
     }
-    return true;
+    if (made && run.exec("commit;"))
+        return true;
+    sqlite3_exec(run.connection(), "rollback;", nullptr, nullptr, nullptr);
+    return false;
 }
 
 bool failScope(const Runner &run) {
@@ -508,6 +522,30 @@ bool AttachKeptFile(sqlite3 *db) {
                                 nullptr, digestStep, digestFinal) != SQLITE_OK)
         return false;
     return createKeptTables(run);
+}
+
+int ExecKeptWrite(const Keep &keep, const QByteArray &statement, WriteOp op, TableKind kind,
+                  const ValueMap &values, int *changes) {
+    if (changes)
+        *changes = 0;
+    StoreTransaction transaction{WithKeptCopies{}};
+    if (!transaction.isOpen())
+        return -1;
+    const bool kept = keep.record ? KeepRecord(keep.table, keep.step, *keep.record)
+                                  : KeepTable(keep.table, keep.step);
+    if (!kept || ExecWrite(statement, op, kind, values, changes) != 0)
+        return -1;
+    // A write of no row keeps no copy either: rolled back, the kept file stays as it was.
+    if (changes && *changes == 0) {
+        transaction.rollback();
+        return 0;
+    }
+    if (!transaction.commit()) {
+        if (changes)
+            *changes = 0;
+        return -1;
+    }
+    return 0;
 }
 
 bool KeepTable(KeptTable table, KeptStep step) {

@@ -22,6 +22,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 inline constexpr int kKeptCopiesPerTable = 20;
 inline constexpr qint64 kKeptBytes = 500LL * 1000 * 1000;
@@ -56,6 +57,19 @@ QString KeptFilePath();
 bool KeepTable(KeptTable table, KeptStep step);
 // The same for the rows of one record: those whose key is `key` (for purposes: whose text is).
 bool KeepRecord(KeptTable table, KeptStep step, const QString &key);
+
+// What a step keeps before it writes: the whole table, or the rows of one record (`record`:
+// its key; for purposes its text).
+struct Keep {
+    KeptTable table;
+    KeptStep step;
+    std::optional<QString> record = std::nullopt;
+};
+// One write of a step (ExecWrite) together with its copy, in one transaction: both are stored
+// or neither. Returns 0 when both were, -1 otherwise (LastStoreFailure() says why: KeptFile when
+// the copy could not be kept).
+int ExecKeptWrite(const Keep &keep, const QByteArray &statement, WriteOp op, TableKind kind,
+                  const ValueMap &values, int *changes = nullptr);
 
 struct KeptCopy {
     qint64 id = 0;

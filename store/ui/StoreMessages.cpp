@@ -1,9 +1,11 @@
 #include "StoreMessages.h"
 
+#include "KeptCopies.h"
 #include "LocalStore.h"
 #include "Toolkit.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -28,12 +30,23 @@ QString StoreFolder() {
     return QDir::currentPath();
 }
 
+QString KeptFileLine() {
+    return u"无法写入恢复备份文件:%1"_s.arg(
+        QDir::toNativeSeparators(QFileInfo(KeptFilePath()).absoluteFilePath()));
+}
+
 QString WithStoreFaultLines(const QString &text) {
-    switch (LastStoreFailure()) {
+    return WithStoreFaultLines(text, LastStoreFailure());
+}
+
+QString WithStoreFaultLines(const QString &text, StoreFailure why) {
+    switch (why) {
     case StoreFailure::Busy:
         return text + u'\n' + kStoreBusyLine;
     case StoreFailure::Missing:
         return text + u'\n' + MissingStoreText(StoreFolder());
+    case StoreFailure::KeptFile:
+        return text + u'\n' + KeptFileLine();
     case StoreFailure::None:
     case StoreFailure::Other:
         break;

@@ -2,6 +2,8 @@
 // file would otherwise show an empty or partial table as if it were the whole one.
 #pragma once
 
+#include "LocalStore.h"
+
 #include <QString>
 
 class QWidget;
@@ -27,6 +29,10 @@ void ShowStoreReadFailed(QWidget *owner);
 // something the clerk can act on: kStoreBusyLine when another program held the lock, the
 // MissingStoreText when BankDB.db is gone.
 QString WithStoreFaultLines(const QString &text);
+// The same for a failure noted earlier.
+QString WithStoreFaultLines(const QString &text, StoreFailure why);
+// The line that says the file of the kept copies could not be written (the step changed nothing).
+QString KeptFileLine();
 
 // While an object of this class lives, ShowStoreReadFailed shows its message once on this thread:
 // the six forms of the main window, built one after the other, tell one failed read, not six.

@@ -319,7 +319,10 @@ TEST_F(DirectoryUpdateTest, ReadOnlyStoreStopsAtTheFirstLine) {
         ReadOnlyFolder readOnly(store_.path(), {store_.file()});
         frame_.updateBankDirectoryAction()->trigger();
     }
-    EXPECT_EQ(ui_.messages(), QStringList{notWritten(2)});
+    // Nothing can be written beside the store either: the copy of the directory is the first
+    // write that fails, and the clerk learns so.
+    EXPECT_EQ(ui_.messages(), QStringList{notWritten(2) + u"\n无法写入恢复备份文件:"_s +
+                                          store_.path() + u"/BankDB.kept"_s});
     EXPECT_EQ(directory(), delivered_);
 }
 

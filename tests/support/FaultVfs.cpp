@@ -177,7 +177,10 @@ int xOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, i
     auto *own = reinterpret_cast<FaultFile *>(file);
     own->real = reinterpret_cast<sqlite3_file *>(own + 1);
     own->database = (flags & SQLITE_OPEN_MAIN_DB) != 0;
-    if (flags & SQLITE_OPEN_MAIN_JOURNAL)
+    // The store's own transactions: the journal of BankDB.db (a step that keeps a copy writes a
+    // journal of the kept file in the same transaction).
+    if ((flags & SQLITE_OPEN_MAIN_JOURNAL) && name &&
+        std::strstr(name, "BankDB.db-journal") != nullptr)
         ++journalsOpened;
     const int rc = below->xOpen(below, name, own->real, flags, outFlags);
     const sqlite3_io_methods *realMethods = own->real->pMethods;

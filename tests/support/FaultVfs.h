@@ -51,7 +51,8 @@ void HoldLockFor(long long ms);
 // A disk that fills up: a write that would make a database file (not a journal) larger than
 // `bytes` gives SQLITE_FULL; 0 lifts the limit.
 void LimitDatabaseSize(long long bytes);
-// How many rollback journals were opened since Install: one for every write transaction.
+// How many rollback journals of BankDB.db were opened since Install: one for every write
+// transaction on the store.
 int JournalsOpened();
 
 } // namespace FaultVfs

@@ -1,6 +1,7 @@
 #include "DirectoryUpdateCommand.h"
 
 #include "DirectoryUpdate.h"
+#include "KeptCopies.h"
 #include "LocalStore.h"
 #include "TextConversion.h"
 
@@ -115,7 +116,10 @@ int RunDirectoryUpdate(const QString &db, const QString &file, QTextStream &out,
     if (!outcome.stopped())
         return 0;
     out << "stopped=" << outcome.stopLine << " reason=" << reasonWord(outcome.stop) << '\n';
-    err << "bankdb: line " << outcome.stopLine << ": " << reasonText(outcome.stop)
-        << "; the lines before it are stored\n";
+    err << "bankdb: line " << outcome.stopLine << ": " << reasonText(outcome.stop);
+    if (outcome.failure == StoreFailure::KeptFile)
+        err << " (the file of kept copies " << QFileInfo(KeptFilePath()).absoluteFilePath()
+            << " cannot be written)";
+    err << "; the lines before it are stored\n";
     return 1;
 }
