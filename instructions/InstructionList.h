@@ -42,6 +42,9 @@ class InstructionList : public QWidget {
 public:
     ~InstructionList() override;
 
+    // Kept rows and list from a fresh read of the store (after the table was restored).
+    void reloadFromStore() { reload(); }
+
     // The text of a cell of a workbook row (empty when absent).
     static QString cellOf(const std::map<int, QString> &cells, int column);
 

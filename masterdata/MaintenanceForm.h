@@ -39,6 +39,9 @@ class MaintenanceForm : public QWidget {
 public:
     ~MaintenanceForm() override;
 
+    // Records and list from a fresh read of the store (after the table was restored).
+    void reloadFromStore() { reload(); }
+
 protected:
     explicit MaintenanceForm(QWidget *parent);
 

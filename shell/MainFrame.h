@@ -49,6 +49,8 @@ public:
     QAction *exitAction() const { return exitAction_; }
     // "联行号更新": the bank directory update from a text file.
     QAction *updateBankDirectoryAction() const { return updateBankDirectoryAction_; }
+    // "数据恢复": the kept copies, and putting one back.
+    QAction *restoreDataAction() const { return restoreDataAction_; }
     QAction *aboutAction() const { return aboutAction_; }
 
 protected:
@@ -65,5 +67,6 @@ private:
     QAction *modifyPasswordAction_;
     QAction *exitAction_;
     QAction *updateBankDirectoryAction_;
+    QAction *restoreDataAction_;
     QAction *aboutAction_;
 };
