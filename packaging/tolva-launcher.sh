@@ -98,8 +98,10 @@ $folder"
 $folder"
 private . "$folder" "数据文件夹"
 # A file of another account in the folder was put there while others could write in it (a
-# journal that the store would play back into BankDB.db, for one): refused.
-stranger=$(find . -mindepth 1 -maxdepth 1 ! -user "$user" -print -quit 2>/dev/null) || stranger=?
+# journal that the store would play back into BankDB.db, for one): refused. BankDB.db itself is
+# judged below.
+stranger=$(find . -mindepth 1 -maxdepth 1 ! -name BankDB.db ! -user "$user" -print -quit 2>/dev/null) ||
+    stranger=?
 [ -z "$stranger" ] ||
     fail "$folder holds ${stranger#./}, which belongs to another account." \
         "数据文件夹中有其他用户的文件（${stranger#./}），为保护数据，程序未启动。
