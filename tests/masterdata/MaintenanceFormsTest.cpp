@@ -55,24 +55,31 @@ QStringList same(const QStringList &fields) {
     return fields;
 }
 
-const FormKind kPayer{
-    "Payer",
-    [] { return std::make_unique<CFKZHWH>(); },
-    u"PayAccountMaintain"_s,
-    u"acctno, acctname"_s,
-    u"serseq_no"_s,
-    {u"序号"_s, u"付款账号"_s, u"付款户名"_s},
-    kAccountIdle,
-    kAccountSelected,
-    32,
-    [](const QStringList &f, int i) {
-        return u"insert into PayAccountMaintain values('%1','%2','k%3');"_s.arg(f[0], f[1]).arg(i);
-    },
-    same,
-    same,
-    {{kAccounts[0], u"甲公司"_s}, {kAccounts[1], u"乙公司"_s}, {kAccounts[2], u"丙公司"_s}},
-    kCheckAndConfirm,
-};
+// A form of two fields, account and name, stored as they are with a key of their own.
+template <typename Form>
+FormKind TwoFieldForm(const char *name, const QString &table, const QStringList &headers,
+                      const QList<QStringList> &seeds) {
+    return {name,
+            [] { return std::make_unique<Form>(); },
+            table,
+            u"acctno, acctname"_s,
+            u"serseq_no"_s,
+            headers,
+            kAccountIdle,
+            kAccountSelected,
+            32,
+            [table](const QStringList &f, int i) {
+                return u"insert into %1 values('%2','%3','k%4');"_s.arg(table, f[0], f[1]).arg(i);
+            },
+            same,
+            same,
+            seeds,
+            kCheckAndConfirm};
+}
+
+const FormKind kPayer = TwoFieldForm<CFKZHWH>(
+    "Payer", u"PayAccountMaintain"_s, {u"序号"_s, u"付款账号"_s, u"付款户名"_s},
+    {{kAccounts[0], u"甲公司"_s}, {kAccounts[1], u"乙公司"_s}, {kAccounts[2], u"丙公司"_s}});
 
 // The in-bank list, which the form opens on.
 const FormKind kPayee{
@@ -98,25 +105,9 @@ const FormKind kPayee{
     u"删除选中数据，请确认是否要继续？"_s,
 };
 
-const FormKind kPayrollPayee{
-    "PayrollPayee",
-    [] { return std::make_unique<CGZBXWH>(); },
-    u"SalaryExpenseMaintenance"_s,
-    u"acctno, acctname"_s,
-    u"serseq_no"_s,
-    {u"序号"_s, u"收款账号"_s, u"收款户名"_s},
-    kAccountIdle,
-    kAccountSelected,
-    32,
-    [](const QStringList &f, int i) {
-        return u"insert into SalaryExpenseMaintenance values('%1','%2','k%3');"_s.arg(f[0], f[1])
-            .arg(i);
-    },
-    same,
-    same,
-    {{kAccounts[0], u"张三"_s}, {kAccounts[1], u"李四"_s}, {kAccounts[2], u"王五"_s}},
-    kCheckAndConfirm,
-};
+const FormKind kPayrollPayee = TwoFieldForm<CGZBXWH>(
+    "PayrollPayee", u"SalaryExpenseMaintenance"_s, {u"序号"_s, u"收款账号"_s, u"收款户名"_s},
+    {{kAccounts[0], u"张三"_s}, {kAccounts[1], u"李四"_s}, {kAccounts[2], u"王五"_s}});
 
 // One untrimmed field, which is the key of its rows; no import or export.
 const FormKind kPurpose{

@@ -38,36 +38,43 @@ static int failing(const char *what) {
     return fail && strcmp(fail, what) == 0;
 }
 
-// Notes the sync of fd; whether it is to fail.
-static int syncFails(int fd) {
+// The path of fd as /proc shows it, into path (PATH_MAX bytes); "?" where it has none.
+static void pathOf(int fd, char *path) {
     char link[64];
-    char path[PATH_MAX] = "?";
     snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t length = readlink(link, path, sizeof path - 1);
+    const ssize_t length = readlink(link, path, PATH_MAX - 1);
     if (length > 0)
         path[length] = '\0';
+    else
+        strcpy(path, "?");
+}
+
+// Notes the sync of fd; whether it is to fail.
+static int syncFails(int fd) {
+    char path[PATH_MAX];
+    pathOf(fd, path);
     note("fsync %s", path, 0);
     struct stat st;
     const int folder = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
     return failing(folder ? "fsync-folder" : "fsync-file");
 }
 
-int fsync(int fd) {
+// A sync, noted and failed where asked, else passed on to the C library's `name`.
+static int passSync(const char *name, int fd) {
     if (syncFails(fd)) {
         errno = EIO;
         return -1;
     }
-    int (*next)(int) = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+    int (*next)(int) = (int (*)(int))dlsym(RTLD_NEXT, name);
     return next(fd);
 }
 
+int fsync(int fd) {
+    return passSync("fsync", fd);
+}
+
 int fdatasync(int fd) {
-    if (syncFails(fd)) {
-        errno = EIO;
-        return -1;
-    }
-    int (*next)(int) = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
-    return next(fd);
+    return passSync("fdatasync", fd);
 }
 
 int rename(const char *from, const char *to) {
@@ -91,39 +98,35 @@ int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned
     return next(fromDir, from, toDir, to, flags);
 }
 
-int chmod(const char *path, mode_t mode) {
+// Notes a chmod; whether it is to fail (errno is then set).
+static int chmodFails(const char *path, mode_t mode) {
     note("chmod %s %o", path, mode);
-    if (failing("chmod")) {
-        errno = EIO;
+    if (!failing("chmod"))
+        return 0;
+    errno = EIO;
+    return 1;
+}
+
+int chmod(const char *path, mode_t mode) {
+    if (chmodFails(path, mode))
         return -1;
-    }
     int (*next)(const char *, mode_t) = (int (*)(const char *, mode_t))dlsym(RTLD_NEXT, "chmod");
     return next(path, mode);
 }
 
 int fchmodat(int dir, const char *path, mode_t mode, int flags) {
-    note("chmod %s %o", path, mode);
-    if (failing("chmod")) {
-        errno = EIO;
+    if (chmodFails(path, mode))
         return -1;
-    }
     int (*next)(int, const char *, mode_t, int) =
         (int (*)(int, const char *, mode_t, int))dlsym(RTLD_NEXT, "fchmodat");
     return next(dir, path, mode, flags);
 }
 
 int fchmod(int fd, mode_t mode) {
-    char link[64];
-    char path[PATH_MAX] = "?";
-    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t length = readlink(link, path, sizeof path - 1);
-    if (length > 0)
-        path[length] = '\0';
-    note("chmod %s %o", path, mode);
-    if (failing("chmod")) {
-        errno = EIO;
+    char path[PATH_MAX];
+    pathOf(fd, path);
+    if (chmodFails(path, mode))
         return -1;
-    }
     int (*next)(int, mode_t) = (int (*)(int, mode_t))dlsym(RTLD_NEXT, "fchmod");
     return next(fd, mode);
 }
