@@ -912,10 +912,22 @@ void judge(const Operation &op, const RunResult &run, const RunResult &reference
     for (const QString &text : op.forbidden)
         EXPECT_FALSE(shownTexts.contains(text)) << "a fault was told as: " << text.toStdString();
 
+    // What happened is not told as a failure: once the rows (or what was produced) are those of
+    // the run without a fault, every message is one of that run's, or a failed read told on its
+    // own (a list that could not be read again after the write).
+    const auto toldNoFailure = [&] {
+        for (const QString &text : shownTexts) {
+            if (!referenceTexts.contains(text) && !text.startsWith(kReadFailedText))
+                ADD_FAILURE() << "done, but told: " << text.toStdString();
+        }
+    };
+
     switch (op.outcome) {
     case Outcome::Write:
-        if (run.state == reference.state)
+        if (run.state == reference.state) {
+            toldNoFailure();
             break;
+        }
         if (run.state != before) {
             ADD_FAILURE() << "the rows are neither as before nor as after";
             break;
@@ -929,6 +941,8 @@ void judge(const Operation &op, const RunResult &run, const RunResult &reference
         break;
     case Outcome::Read:
         EXPECT_EQ(run.state, before);
+        if (run.produced == reference.produced)
+            toldNoFailure();
         if (run.produced != reference.produced) {
             EXPECT_TRUE(run.produced.isEmpty())
                 << "produced a part: " << run.produced.join(u" / ").toStdString();
@@ -1023,6 +1037,11 @@ TEST_P(StoreFaultLoop, EveryFaultIsToldAndLosesNothing) {
                 return;
             if (!run.met)
                 break;
+            if (n == kMostRuns) {
+                ADD_FAILURE() << "still meeting the fault after " << kMostRuns
+                              << " runs: the loop did not reach the end of the operation";
+                return;
+            }
         }
     }
     RecordProperty("runs", runs);
