@@ -120,7 +120,7 @@ TEST_F(MainWindow, SwitchOutsideTheFormsShowsTheWelcomePage) {
     EXPECT_EQ(buttonStates(), u"111111"_s);
 }
 
-TEST_F(MainWindow, MenuHoldsItsFourItems) {
+TEST_F(MainWindow, MenuHoldsItsItems) {
     QStringList menus;
     for (QAction *menu : frame_.menuBar()->actions()) {
         QStringList items;
@@ -128,8 +128,8 @@ TEST_F(MainWindow, MenuHoldsItsFourItems) {
             items.append(item->text());
         menus.append(menu->text() + u": "_s + items.join(u", "_s));
     }
-    EXPECT_EQ(menus, (QStringList{u"文件(&F): 密码修改, 退出(&X)"_s, u"客户服务: 联行号更新"_s,
-                                  u"帮助(&H): 关于 (&A)..."_s}));
+    EXPECT_EQ(menus, (QStringList{u"文件(&F): 密码修改, 退出(&X)"_s,
+                                  u"客户服务: 联行号更新, 数据恢复"_s, u"帮助(&H): 关于 (&A)..."_s}));
     EXPECT_TRUE(frame_.updateBankDirectoryAction()->isEnabled());
     EXPECT_EQ(frame_.updateBankDirectoryAction()->objectName(), u"updateBankDirectoryAction"_s);
 }
