@@ -25,11 +25,11 @@ QString totalsText(const KeptCopy &copy) {
 
 QString RestoreQuestionText(const KeptCopy &copy) {
     QString what =
-        KeptStepText(copy.step, copy.table) + u"(%1, %2行"_s.arg(copy.time).arg(copy.rows);
+        KeptStepText(copy.step, copy.table) + u"（%1，%2行"_s.arg(copy.time).arg(copy.rows);
     if (!copy.total.isEmpty())
-        what += u", "_s + totalsText(copy);
-    what += u')';
-    return u"确认恢复以下备份?\n%1\n恢复前的当前数据将另存为一份备份。"_s.arg(what);
+        what += u"，"_s + totalsText(copy);
+    what += u'）';
+    return u"确认恢复以下备份？\n%1\n恢复前的当前数据将另存为一份备份。"_s.arg(what);
 }
 
 CSJHF::CSJHF(std::function<void(KeptTable)> restored, QWidget *parent)

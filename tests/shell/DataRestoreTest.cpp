@@ -93,7 +93,8 @@ TEST_F(DataRestore, EveryPayeeComesBackWithItsKeyAfterTheWrongWorkbook) {
     EXPECT_EQ(listColumn(form(PayeeAccountForm), 1), (QStringList{u"6001"_s, u"6003"_s}));
     const QStringList messages = ui_.messages();
     ASSERT_GE(messages.size(), 2);
-    EXPECT_TRUE(messages[messages.size() - 2].startsWith(u"确认恢复以下备份?\n导入 收款账户信息"_s))
+    EXPECT_TRUE(
+        messages[messages.size() - 2].startsWith(u"确认恢复以下备份？\n导入 收款账户信息（"_s))
         << messages[messages.size() - 2].toStdString();
     EXPECT_EQ(messages.last(), u"数据恢复成功"_s);
 }
