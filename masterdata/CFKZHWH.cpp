@@ -1,7 +1,6 @@
 #include "CFKZHWH.h"
 
 #include "FieldRules.h"
-#include "ImportRules.h"
 #include "MasterDataTexts.h"
 #include "Statements.h"
 #include "ui_CFKZHWH.h"
@@ -87,17 +86,16 @@ void CFKZHWH::add() {
 
 MaintenanceForm::Stored CFKZHWH::insert(const QString &account, const QString &name,
                                         const char *statement) {
-    const QString key = MakeSerialNo(KeyedTable::PayAccountMaintain);
-    int written = 0;
-    if (ExecWrite(statement, WriteOp::Add, TableKind::PayAccountMaintain,
-                  {{0, account}, {1, name}, {2, key}}, &written) != 0) {
-        tellStoreFailure(kInsertFailed.arg(account));
-        return Stored::Failed;
-    }
-    if (written == 0)
-        return Stored::Held;
-    showStored({account, name, key}, QStringList{account, name});
-    return Stored::Yes;
+    const InsertedRecord inserted = InsertPayerAccount(account, name, statement);
+    if (inserted.outcome == Stored::Failed)
+        tell(inserted.failure);
+    if (inserted.outcome == Stored::Yes)
+        listStored(inserted.record);
+    return inserted.outcome;
+}
+
+void CFKZHWH::listStored(const RowList &record) {
+    showStored(record, QStringList{RowAt(record, kAccount), RowAt(record, kName)});
 }
 
 void CFKZHWH::deleteSelected() {
@@ -179,20 +177,12 @@ void CFKZHWH::reset() {
 }
 
 void CFKZHWH::importExcel() {
-    importWorkbook({Sql::PayAccountMaintain::DeleteAll, TableKind::PayAccountMaintain,
-                    KeptTable::PayAccountMaintain, 2, [this] { reload(); }},
-                   [this](const SheetRow &row) {
-                       return ValidateImportRow(row) &&
-                              insert(cellOf(row, 1), cellOf(row, 2),
-                                     Sql::PayAccountMaintain::Insert) == Stored::Yes;
-                   });
+    importWorkbook(MasterDataFile::PayerAccounts, Caption::empty(),
+                   [this](const RowList &record) { listStored(record); });
 }
 
 void CFKZHWH::exportExcel() {
-    exportWorkbook(
-        {u"fkzhwh-"_s, u"付款账号信息"_s, 3, u"导出数据失败,没有导出记录!"_s, Caption::none()},
-        [](bool &read) {
-            return QueryRows(Sql::PayAccountMaintain::SelectAll,
-                             TableKind::SalaryExpenseMaintenance, {}, &read);
-        });
+    exportWorkbook(MasterDataFile::PayerAccounts, Caption::none(), [](bool &read) {
+        return MasterDataExportRows(MasterDataFile::PayerAccounts, &read);
+    });
 }

@@ -35,6 +35,8 @@ private:
     // held); the list shows it unless it is of the other kind than the list's.
     Stored insert(const QString &account, const QString &name, const QString &typeText,
                   const QString &bankNo, const QString &bankName, const char *statement);
+    // Lists a record just stored by Add or an import.
+    void listStored(const RowList &record);
     void deleteSelected();
     void modify();
     void reset();
