@@ -71,7 +71,8 @@ void CFKZHWH::add() {
         tell(kSpecialChars);
         return;
     }
-    switch (insert(account, name, Sql::PayAccountMaintain::InsertNewAccount)) {
+    switch (
+        shownInsert(InsertPayerAccount(account, name, Sql::PayAccountMaintain::InsertNewAccount))) {
     case Stored::Yes:
         break;
     case Stored::Held: // stored meanwhile by another program
@@ -82,20 +83,6 @@ void CFKZHWH::add() {
         break;
     }
     clearFields();
-}
-
-MaintenanceForm::Stored CFKZHWH::insert(const QString &account, const QString &name,
-                                        const char *statement) {
-    const InsertedRecord inserted = InsertPayerAccount(account, name, statement);
-    if (inserted.outcome == Stored::Failed)
-        tell(inserted.failure);
-    if (inserted.outcome == Stored::Yes)
-        listStored(inserted.record);
-    return inserted.outcome;
-}
-
-void CFKZHWH::listStored(const RowList &record) {
-    showStored(record, QStringList{RowAt(record, kAccount), RowAt(record, kName)});
 }
 
 void CFKZHWH::deleteSelected() {
@@ -177,8 +164,7 @@ void CFKZHWH::reset() {
 }
 
 void CFKZHWH::importExcel() {
-    importWorkbook(MasterDataFile::PayerAccounts, Caption::empty(),
-                   [this](const RowList &record) { listStored(record); });
+    importWorkbook(MasterDataFile::PayerAccounts, Caption::empty());
 }
 
 void CFKZHWH::exportExcel() {

@@ -85,7 +85,9 @@ void CGZBXWH::add() {
     // stays for correction.
     if (!confirmNumbers(CheckNumbers({account})))
         return;
-    switch (insert(account, name, Sql::SalaryExpenseMaintenance::InsertNewAccount)) {
+    switch (shownInsert(
+        InsertPayrollPayee(account, name, Sql::SalaryExpenseMaintenance::InsertNewAccount),
+        Caption::of(kInsertCaption))) {
     case Stored::Yes:
         break;
     case Stored::Held: // stored meanwhile by another program
@@ -97,20 +99,6 @@ void CGZBXWH::add() {
     }
     clearFields();
     tell(u"新增个人账号成功"_s);
-}
-
-MaintenanceForm::Stored CGZBXWH::insert(const QString &account, const QString &name,
-                                        const char *statement) {
-    const InsertedRecord inserted = InsertPayrollPayee(account, name, statement);
-    if (inserted.outcome == Stored::Failed)
-        tell(inserted.failure, Caption::of(kInsertCaption));
-    if (inserted.outcome == Stored::Yes)
-        listStored(inserted.record);
-    return inserted.outcome;
-}
-
-void CGZBXWH::listStored(const RowList &record) {
-    showStored(record, QStringList{RowAt(record, kAccount), RowAt(record, kName)});
 }
 
 void CGZBXWH::deleteSelected() {
@@ -197,8 +185,7 @@ void CGZBXWH::reset() {
 }
 
 void CGZBXWH::importExcel() {
-    importWorkbook(MasterDataFile::PayrollPayees, Caption::of(kInsertCaption),
-                   [this](const RowList &record) { listStored(record); });
+    importWorkbook(MasterDataFile::PayrollPayees, Caption::of(kInsertCaption));
 }
 
 void CGZBXWH::exportExcel() {

@@ -20,10 +20,6 @@ public:
 private:
     void reload() override;
     void add();
-    // Stores a new record and appends it to the list; tells the user when the store refuses.
-    Stored insert(const QString &account, const QString &name, const char *statement);
-    // Lists a record just stored by Add or an import.
-    void listStored(const RowList &record);
     void deleteSelected();
     void modify();
     void reset();

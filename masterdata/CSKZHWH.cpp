@@ -144,8 +144,8 @@ void CSKZHWH::add() {
         return;
     // The bank the field shows; for an in-bank payee normally none, since Reset and a type
     // change empty the field.
-    switch (insert(account, name, typeText_, bankNo_, bankName_,
-                   Sql::ReceiptAccountMaintain::InsertNewAccount)) {
+    switch (shownInsert(InsertPayeeAccount(account, name, typeText_, bankNo_, bankName_,
+                                           Sql::ReceiptAccountMaintain::InsertNewAccount))) {
     case Stored::Yes:
         tell(u"账号:%1\n添加成功"_s.arg(account));
         break;
@@ -157,18 +157,6 @@ void CSKZHWH::add() {
         break;
     }
     reset();
-}
-
-MaintenanceForm::Stored CSKZHWH::insert(const QString &account, const QString &name,
-                                        const QString &typeText, const QString &bankNo,
-                                        const QString &bankName, const char *statement) {
-    const InsertedRecord inserted =
-        InsertPayeeAccount(account, name, typeText, bankNo, bankName, statement);
-    if (inserted.outcome == Stored::Failed)
-        tell(inserted.failure);
-    if (inserted.outcome == Stored::Yes)
-        listStored(inserted.record);
-    return inserted.outcome;
 }
 
 // A payee of the other kind is not listed; any other type text is, until the next reload.
@@ -278,8 +266,7 @@ void CSKZHWH::reset() {
 
 void CSKZHWH::importExcel() {
     // Columns: A account number, B name, C type, D bank number, E bank name; taken as read.
-    importWorkbook(MasterDataFile::PayeeAccounts, Caption::empty(),
-                   [this](const RowList &record) { listStored(record); });
+    importWorkbook(MasterDataFile::PayeeAccounts, Caption::empty());
 }
 
 void CSKZHWH::exportExcel() {

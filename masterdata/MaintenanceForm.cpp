@@ -77,6 +77,19 @@ void MaintenanceForm::showStored(const RowList &record, const std::optional<QStr
         addListRow(*cells, position);
 }
 
+void MaintenanceForm::listStored(const RowList &record) {
+    showStored(record, QStringList{RowAt(record, 0), RowAt(record, 1)});
+}
+
+MaintenanceForm::Stored MaintenanceForm::shownInsert(const InsertedRecord &inserted,
+                                                     const Caption &failureCaption) {
+    if (inserted.outcome == Stored::Failed)
+        tell(inserted.failure, failureCaption);
+    if (inserted.outcome == Stored::Yes)
+        listStored(inserted.record);
+    return inserted.outcome;
+}
+
 MaintenanceForm::Stored MaintenanceForm::update(const Keep &keep, const char *statement,
                                                 TableKind kind, const ValueMap &values,
                                                 const char *heldStatement, const QString &value) {
@@ -281,8 +294,7 @@ void MaintenanceForm::forgetRecords() {
     clearList();
 }
 
-void MaintenanceForm::importWorkbook(MasterDataFile file, const Caption &rowFailureCaption,
-                                     const std::function<void(const RowList &)> &listStored) {
+void MaintenanceForm::importWorkbook(MasterDataFile file, const Caption &rowFailureCaption) {
     const QString path = AskOpenFile(this, FileKind::MasterData, kExcelFileFilter);
     if (path.isEmpty())
         return;

@@ -72,11 +72,18 @@ protected:
     // after a read that failed. A form whose list is unread reloads when it is shown and after
     // each write it makes, so that no partial list is taken for the table.
     bool listComplete() const { return listRead_; }
+    // What a write of one record came to (Yes, Held, Failed).
+    using Stored = RecordWrite;
     // After a record was stored by this form: appended to the records and, when `cells` are
     // given, listed; a form whose list is unread reloads instead.
     void showStored(const RowList &record, const std::optional<QStringList> &cells);
-    // What a write of one record came to (Yes, Held, Failed).
-    using Stored = RecordWrite;
+    // After Add or an import stored a record: showStored with its first two texts (account and
+    // name) as the list's cells. A form that lists its records otherwise overrides it.
+    virtual void listStored(const RowList &record);
+    // What the insert of Add came to (MasterDataFiles.h): a record the store refused is told with
+    // the caption, a record stored is listed (listStored).
+    Stored shownInsert(const InsertedRecord &inserted,
+                       const Caption &failureCaption = Caption::empty());
     // Updates one record by the statement, keeping the record as it was (`keep`) in the same
     // transaction. When it writes nothing, `heldStatement` (when given) asks the store whether
     // another record holds `value`, which makes it Held.
@@ -156,13 +163,12 @@ protected:
     // file (MasterDataImport: the workbook is read first, a read that fails is shown and changes
     // nothing; then, in one store transaction, the table is kept and emptied, on success
     // forgetRecords(), and each row is checked and stored in sheet order). A row the store refuses
-    // is told with `rowFailureCaption`; a stored row is handed to `listStored`. A table that cannot
+    // is told with `rowFailureCaption`; a stored row is listed (listStored). A table that cannot
     // be emptied, or rows that cannot be committed, are told and leave the table as it was. Ends
     // with the summary: the sheet's used row count and the number of rows stored, the sheet row
     // numbers of the refused rows and those of the stored rows whose numbers fail their check.
     // Runs under the wait cursor.
-    void importWorkbook(MasterDataFile file, const Caption &rowFailureCaption,
-                        const std::function<void(const RowList &record)> &listStored);
+    void importWorkbook(MasterDataFile file, const Caption &rowFailureCaption);
     // After the table was emptied by an import: records and list emptied, next number 1.
     virtual void forgetRecords();
 
