@@ -191,6 +191,7 @@ TEST_F(BankdbFiles, ThatCannotBeUsedAreRefusedAtOnceSayingWhy) {
         {{u"export"_s, u"payees"_s, db, fifo}, 3, fifo + u": is a FIFO (named pipe)"_s},
         {{u"upload-file"_s, u"payroll"_s, db, u"/dev/null"_s}, 3, u"/dev/null: is a device"_s},
         {{u"upload-file"_s, u"payroll"_s, db, nowhere}, 3, u"does not exist"_s},
+        {{u"export"_s, u"payees"_s, db, db}, 3, db + u": is the database"_s},
         {{u"import"_s, u"payers"_s, missing, workbook}, 4, missing + u": no such database file"_s},
         {{u"export"_s, u"payers"_s, folder, out}, 4, folder + u": is a folder"_s},
         {{u"check"_s, dbFifo}, 4, dbFifo + u": is a FIFO (named pipe)"_s},

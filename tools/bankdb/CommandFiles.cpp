@@ -82,6 +82,14 @@ bool OutputUsable(const QString &path, QString &why) {
     return true;
 }
 
+bool SameFile(const QString &a, const QString &b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 int UseStore(const QString &db, QTextStream &err, BusyStore busy) {
     // Looked at without opening it: the store opens it by name, and a FIFO or a device must
     // never reach it.

@@ -42,6 +42,9 @@ private:
 // or a missing folder. Nothing is opened.
 bool OutputUsable(const QString &path, QString &why);
 
+// Whether both paths name one existing file (links followed).
+bool SameFile(const QString &a, const QString &b);
+
 // What UseStore does with a database that another program holds beyond the wait.
 enum class BusyStore {
     Refuse, // exit status 4

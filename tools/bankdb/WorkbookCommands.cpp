@@ -1,6 +1,7 @@
 #include "WorkbookCommands.h"
 
 #include "CommandFiles.h"
+#include "KeptCopies.h"
 #include "MasterDataFiles.h"
 #include "NumberChecks.h"
 #include "SpreadsheetBridge.h"
@@ -55,13 +56,23 @@ QString readFailure(int code) {
     return why + u" ("_s + WorkbookReadErrorText(code) + u')';
 }
 
-// Checks OUT and the database; the exit status when one cannot be used.
+// Checks OUT and the database; the exit status when one cannot be used. A workbook written over
+// the database or its kept copies would destroy them.
 int outputAndStore(const QString &db, const QString &outFile, QTextStream &err) {
     if (QString why; !OutputUsable(outFile, why)) {
         err << "bankdb: " << outFile << ": " << why << '\n';
         return kExitFile;
     }
-    return UseStore(db, err);
+    if (const int status = UseStore(db, err); status != kExitDone)
+        return status;
+    for (const QString &own : {db, KeptFilePath()}) {
+        if (SameFile(outFile, own)) {
+            err << "bankdb: " << outFile << ": is the database " << own
+                << " or its kept copies, no file to write a workbook over\n";
+            return kExitFile;
+        }
+    }
+    return kExitDone;
 }
 
 } // namespace
@@ -105,8 +116,11 @@ int RunImport(WorkbookKind kind, const QString &db, const QString &file, QTextSt
     try {
         outcome = ImportWorkbookFile(import, input.readPath(), events);
     } catch (const ConversionError &e) {
-        err << "bankdb: nothing imported, the table is as it was: " << e.what() << '\n';
-        return kExitStore;
+        // A cell's text that the store cannot take (the transaction was rolled back).
+        err << "bankdb: " << file
+            << ": nothing imported, the table is as it was: " << QString::fromUtf8(e.what())
+            << '\n';
+        return kExitFile;
     }
     switch (outcome.status) {
     case ImportStatus::Imported:

@@ -22,8 +22,9 @@ bool IsInstructionKind(WorkbookKind kind);
 // a number that fails its check and " stopped=ROW" when a row stopped the import (the payroll
 // amount range); the notices of single rows (the form's messages) and the summary's lines that
 // name the refused and failing sheet rows go to `err`. 0 when every row read was stored, 1 when
-// rows were refused or a row stopped the import, 3 for a file that is no workbook of the kind, 4
-// when the store could not be read or written (nothing changed).
+// rows were refused or a row stopped the import, 3 for a file that is no workbook of the kind (or
+// holds a text that cannot be stored), 4 when the store could not be read or written (nothing
+// changed).
 int RunImport(WorkbookKind kind, const QString &db, const QString &file, QTextStream &out,
               QTextStream &err);
 
