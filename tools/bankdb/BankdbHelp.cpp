@@ -109,8 +109,8 @@ const char16_t kExitStatus[] = uR"(Exit status:
   2  usage: an unknown command, KIND or option, an argument missing or too
      many
   3  an input or output file cannot be used: missing, a folder, a FIFO or a
-     device, no workbook of the kind, or not writable (standard error says
-     which), nothing changed
+     device, the database itself, no workbook of the kind, or not writable
+     (standard error says which), nothing changed
   4  the database cannot be opened, is no data file of this program, is held
      by another program beyond the wait, or fails (standard error says
      which), nothing changed
