@@ -1,5 +1,6 @@
 #include "BatchTransferDialogs.h"
 
+#include "BatchTransferRecord.h"
 #include "CBankFilterDlg.h"
 #include "FieldRules.h"
 #include "LocalStore.h"
@@ -44,4 +45,9 @@ bool LookUpBank(QWidget *dialog, QString &bankNo, QString &bankName) {
     bankNo = lookup.SelectedBankNo();
     bankName = lookup.SelectedBankName();
     return true;
+}
+
+long SendBatchRecord(QWidget *owner, int wParam, const BatchTransferRecord *lParam) {
+    auto *receiver = dynamic_cast<BatchRecordReceiver *>(owner);
+    return receiver ? receiver->onBatchRecord(wParam, lParam) : kBatchRecordRefused;
 }

@@ -2,8 +2,6 @@
 
 #include "TolvaConfig.h"
 
-#include <QWidget>
-
 QString OwnBankClearingCode() {
     return QString::fromLatin1(TolvaConfig::OwnBankClearingCode);
 }
@@ -25,9 +23,4 @@ ValueMap BatchTransferRecord::values(const QString &serseqNo, const QString &fla
     for (int key = 0; key < texts.size(); ++key)
         result.emplace(key, texts[key]);
     return result;
-}
-
-long SendBatchRecord(QWidget *owner, int wParam, const BatchTransferRecord *lParam) {
-    auto *receiver = dynamic_cast<BatchRecordReceiver *>(owner);
-    return receiver ? receiver->onBatchRecord(wParam, lParam) : kBatchRecordRefused;
 }

@@ -34,7 +34,6 @@ private:
     void deleteAll() override;
     void makeUploadFile() override;
     void importUploadFile() override;
-    RowOutcome importRow(const std::map<int, QString> &cells);
 
     std::unique_ptr<Ui::CDFGZBXWJ> ui_;
 };

@@ -10,42 +10,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// An account or clearing number of the upload file: 12 to 32 digits.
-bool isNumberCell(const QString &text) {
-    return text.size() >= 12 && text.size() <= 32 && IsAllDigits(text);
-}
-// A name, purpose or remark: 1 to 200 characters.
-bool isTextCell(const QString &text) {
-    return !text.isEmpty() && text.size() <= 200;
-}
-// A code: exactly one digit.
-bool isCodeCell(const QString &text) {
-    return text.size() == 1 && IsAllDigits(text);
-}
-
-// The row check of an imported instruction, by column (1 for PAY_ACCTNO ... 14 for REMARK; the
-// amount is checked before). The codes are not checked further: any single digit passes.
-bool importRowPasses(const std::map<int, QString> &cells) {
-    const auto cell = [&](int column) { return InstructionList::cellOf(cells, column); };
-    for (const int column : {kPayAcctno, kRevAcctno, kContractBankNo}) {
-        if (!isNumberCell(cell(column)))
-            return false;
-    }
-    for (const int column : {kPayAcctname, kRevAcctname, kContractBankName, kPurpose, kRemark}) {
-        if (!isTextCell(cell(column)))
-            return false;
-    }
-    for (const int column : {kRevType, kUrgent, kFlag1, kFlag2}) {
-        if (!isCodeCell(cell(column)))
-            return false;
-    }
-    return cell(kCurrency) == BatchCode::Currency;
-}
-
-} // namespace
-
 CPLZZWJ::CPLZZWJ(QWidget *parent) : InstructionList(parent), ui_(std::make_unique<Ui::CPLZZWJ>()) {
     ui_->setupUi(this);
     const Qt::Alignment left = Qt::AlignLeft;
@@ -184,74 +148,9 @@ void CPLZZWJ::deleteAll() {
 // Every instruction with its fourteen texts from PAY_ACCTNO to REMARK, codes as codes, in store
 // order; A1 the count, B1 the exact total.
 void CPLZZWJ::makeUploadFile() {
-    writeUploadFile(u"plzzwj-"_s, [this](UploadSheet &sheet) {
-        bool read = false;
-        const RowSet instructions =
-            QueryRows(Sql::BatchTransferFile::SelectAll, TableKind::BatchTransferFile, {}, &read);
-        // A file from a failed read would send the bank an incomplete list.
-        if (!read) {
-            ShowStoreReadFailed(this);
-            return false;
-        }
-        if (instructions.isEmpty()) {
-            tell(u"导出数据失败，没有导出数据"_s, Caption::empty());
-            return false;
-        }
-        sheet.sheetName = u"批量转账文件"_s;
-        sheet.cutOff = 0;
-        sheet.count = QString::number(instructions.size());
-        sheet.total = SumColumn(instructions, kAmount);
-        // Each instruction is named in the review by its "序号" in the list.
-        const QHash<QString, int> numbers = listNumbersByKey();
-        for (qsizetype i = 0; i < instructions.size(); ++i) {
-            const RowList &instruction = instructions[i];
-            sheet.rows.append(instruction.mid(kPayAcctno));
-            const int number = numbers.value(RowAt(instruction, kSerseqNo));
-            sheet.review.append({number > 0 ? number : int(i) + 1, RowAt(instruction, kPayAcctno),
-                                 RowAt(instruction, kRevAcctno),
-                                 BankNoToCheck(RowAt(instruction, kContractBankNo)),
-                                 RowAt(instruction, kAmount)});
-        }
-        sheet.repeatWhat = u"付款账号、收款账号、金额相同"_s;
-        return true;
-    });
+    writeUploadFile(UploadFileKind::Batch);
 }
 
 void CPLZZWJ::importUploadFile() {
-    ImportPlan plan;
-    plan.clearStatement = Sql::BatchTransferFile::DeleteAll;
-    plan.clearKind = TableKind::BatchTransferFile;
-    plan.keptTable = KeptTable::BatchTransferFile;
-    plan.columnCount = 14;
-    plan.storeRow = [this](const std::map<int, QString> &cells) { return importRow(cells); };
-    plan.summary = [](int stored, int refused) {
-        return u"添加成功%1行,失败%2行"_s.arg(stored).arg(refused);
-    };
-    plan.reload = [this] { reload(); };
-    plan.numberFindings = [](const std::map<int, QString> &cells) {
-        return CheckNumbers({cellOf(cells, kRevAcctno)},
-                            {BankNoToCheck(cellOf(cells, kContractBankNo))});
-    };
-    importUploadWorkbook(plan);
-}
-
-// Columns A to N are the columns PAY_ACCTNO to REMARK; the amount is normalised first.
-InstructionList::RowOutcome CPLZZWJ::importRow(const std::map<int, QString> &sheetCells) {
-    std::map<int, QString> cells = sheetCells;
-    cells[kAmount] = NormaliseImportAmount(cellOf(cells, kAmount));
-    if (cells[kAmount].isEmpty() || !importRowPasses(cells))
-        return RowOutcome::Refused;
-    ValueMap values{{kSerseqNo, MakeSerialNo(KeyedTable::BatchTransferFile)}};
-    for (int column = kPayAcctno; column < kBatchColumnCount; ++column)
-        values.emplace(column, cellOf(cells, column));
-    if (ExecWrite(Sql::BatchTransferFile::Insert, WriteOp::Add, TableKind::BatchTransferFile,
-                  values) != 0) {
-        tell(u"账号%1添加失败！"_s.arg(cellOf(cells, kPayAcctno)), Caption::of(u"失败提示"_s));
-        return RowOutcome::Refused;
-    }
-    RowList row;
-    for (const auto &[column, text] : values)
-        row.append(text);
-    appendInstruction(row);
-    return RowOutcome::Stored;
+    importUploadWorkbook(UploadFileKind::Batch, Caption::of(u"失败提示"_s));
 }

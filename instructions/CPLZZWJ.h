@@ -36,7 +36,6 @@ private:
     void deleteAll() override;
     void makeUploadFile() override;
     void importUploadFile() override;
-    RowOutcome importRow(const std::map<int, QString> &cells);
 
     std::unique_ptr<Ui::CPLZZWJ> ui_;
 };

@@ -1,9 +1,6 @@
 #include "InstructionList.h"
 
 #include "FieldRules.h"
-#include "ImportMessages.h"
-#include "ShowWorkbookReadError.h"
-#include "SpreadsheetBridge.h"
 #include "StoreMessages.h"
 #include "TableImport.h"
 
@@ -205,70 +202,60 @@ bool InstructionList::askToDelete(const QString &text) {
 
 // --- Upload workbook --------------------------------------------------------------------------
 
-void InstructionList::writeUploadFile(const QString &fileNamePrefix,
-                                      const std::function<bool(UploadSheet &)> &make) {
+void InstructionList::writeUploadFile(UploadFileKind kind) {
     const QString defaultName =
-        fileNamePrefix + QDate::currentDate().toString(u"yyyyMMdd"_s) + u".xls"_s;
+        UploadFileNamePrefix(kind) + QDate::currentDate().toString(u"yyyyMMdd"_s) + u".xls"_s;
     const QString path = AskSaveFile(this, FileKind::UploadFile, kExcelFileFilter, defaultName);
     if (path.isEmpty())
         return;
     UploadSheet sheet;
-    if (!make(sheet))
+    // Each instruction is named in the review by its "序号" in the list.
+    switch (MakeUploadSheet(kind, listNumbersByKey(), sheet)) {
+    case UploadSheetMade::Made:
+        break;
+    case UploadSheetMade::ReadFailed:
+        ShowStoreReadFailed(this);
         return;
+    case UploadSheetMade::Empty:
+        tell(kNoUploadRowsText, Caption::empty());
+        return;
+    }
     const InstructionReview review = ReviewInstructions(sheet.review);
     if (!review.isEmpty() &&
         ShowMessage(this, InstructionReviewText(review, sheet.repeatWhat),
                     Caption::of(u"生成上传文件"_s), MessageButtons::YesNo) != MessageResult::Yes)
         return;
-    std::map<int, RowList> rows;
-    for (qsizetype i = 0; i < sheet.rows.size(); ++i)
-        rows.emplace(static_cast<int>(i), sheet.rows[i]);
     // A workbook that cannot be written throws; the action guard shows why.
-    if (WriteWorkbook(true, path, sheet.sheetName, sheet.cutOff, sheet.count, sheet.total, rows) !=
-        0) {
+    if (WriteUploadSheet(path, sheet) != 0) {
         tell(u"导出数据失败"_s);
         return;
     }
     tell(u"导出数据成功,共导出数据%1条"_s.arg(sheet.rows.size()));
 }
 
-void InstructionList::importUploadWorkbook(const ImportPlan &plan) {
+void InstructionList::importUploadWorkbook(UploadFileKind kind, const Caption &rowFailureCaption) {
     const QString path = AskOpenFile(this, FileKind::UploadFile, kExcelFileFilter);
     if (path.isEmpty())
         return;
     if (!askToDelete(kImportQuestion))
         return;
 
-    WaitCursor wait;
-    // The workbook is read before the instructions are touched: a file that cannot be read, or
-    // is no upload file, leaves the table and the list as they were.
-    SheetRows sheet;
-    int usedRowCount = 0;
-    const int code = ReadWorkbook(path, plan.columnCount, sheet, usedRowCount);
-    if (code != 0) {
-        wait.release();
-        ShowWorkbookReadError(code, this);
-        return;
-    }
-    if (plan.sheetAccepted && !plan.sheetAccepted(sheet))
-        return;
-
-    // The count row is no instruction. A stop commits the rows stored before it and has told
-    // why, so no summary follows.
-    TableReplacement replacement{plan.clearStatement,
-                                 plan.clearKind,
-                                 plan.keptTable,
-                                 true,
-                                 [this] {
-                                     rows_.clear();
-                                     listRead_ = true;
-                                     clearList();
-                                 },
-                                 plan.storeRow,
-                                 plan.reload,
-                                 plan.numberFindings};
-    ImportCounts counts;
-    bool replaced = false;
+    ImportEvents events;
+    events.cleared = [this] {
+        rows_.clear();
+        listRead_ = true;
+        clearList();
+    };
+    events.row = [&](int, const ImportedRow &row) {
+        // A stop has told why with the application title, and no summary follows.
+        if (!row.notice.isEmpty())
+            tell(row.notice,
+                 row.outcome == ImportRowOutcome::Stop ? Caption::none() : rowFailureCaption);
+        if (row.outcome == ImportRowOutcome::Stored)
+            appendInstruction(row.record);
+    };
+    ImportOutcome outcome;
+    bool summary = false;
     {
         // Whatever the outcome, the totals then show the rows kept.
         totalsHeld_ = true;
@@ -276,16 +263,9 @@ void InstructionList::importUploadWorkbook(const ImportPlan &plan) {
             totalsHeld_ = false;
             showTotals();
         });
-        replaced = ReplaceTableWithRows(this, wait, replacement, sheet, counts);
+        summary = RunWorkbookImport(
+            this, UploadFileImport(kind), path, events, [this] { reload(); }, outcome);
     }
-    if (!replaced || counts.stopped)
-        return;
-    tell(ImportSummaryText(plan.summary(counts.stored, int(counts.refused.size())), counts.refused,
-                           counts.checkFailed),
-         Caption::of(u"数据导入"_s));
-}
-
-QString InstructionList::cellOf(const std::map<int, QString> &cells, int column) {
-    const auto it = cells.find(column);
-    return it == cells.end() ? QString() : it->second;
+    if (summary)
+        tell(outcome.summary, Caption::of(u"数据导入"_s));
 }

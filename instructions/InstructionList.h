@@ -23,6 +23,7 @@
 #include "StoreTypes.h"
 #include "TableImport.h"
 #include "Toolkit.h"
+#include "UploadFiles.h"
 
 #include <QHash>
 #include <QList>
@@ -44,9 +45,6 @@ public:
 
     // Kept rows and list from a fresh read of the store (after the table was restored).
     void reloadFromStore() { reload(); }
-
-    // The text of a cell of a workbook row (empty when absent).
-    static QString cellOf(const std::map<int, QString> &cells, int column);
 
 protected:
     explicit InstructionList(QWidget *parent);
@@ -121,53 +119,27 @@ protected:
 
     // --- Upload workbook ----------------------------------------------------------------------
 
-    struct UploadSheet {
-        QString sheetName;
-        int cutOff = 0;       // texts from this position (counted from 1) on are not written
-        QString count, total; // A1 and B1
-        RowSet rows;          // written from row 2, in order
-        QList<InstructionNumbers> review; // the instructions as the review sees them
-        QString repeatWhat;               // what repeated instructions have in common
-    };
-    // Asks for the file (default name: prefix, local date as yyyyMMdd, ".xls"); then `make`
-    // fills the sheet, or returns false when nothing is to be written (it has told why). Writes
-    // the workbook and tells the outcome with the number of instructions.
+    // Asks for the file (default name: the kind's prefix, local date as yyyyMMdd, ".xls"); then
+    // makes the sheet from the store (MakeUploadSheet; a read that fails, or a batch list without
+    // instructions, is told and nothing is written). Writes the workbook and tells the outcome
+    // with the number of instructions.
     //
-    // Before it writes, what the form finds wrong with the instructions (`review`, when given)
-    // is asked about once, caption "生成上传文件": repeated instructions (`repeatWhat` names
-    // what they share) and numbers that fail their check, by "序号". On No nothing is written;
-    // with nothing found there is no question.
-    void writeUploadFile(const QString &fileNamePrefix,
-                         const std::function<bool(UploadSheet &)> &make);
+    // Before it writes, what the review finds wrong with the instructions is asked about once,
+    // caption "生成上传文件": repeated instructions and numbers that fail their check, by their
+    // "序号" in the list. On No nothing is written; with nothing found there is no question.
+    void writeUploadFile(UploadFileKind kind);
 
-    using RowOutcome = ImportRowOutcome;
-    struct ImportPlan {
-        const char *clearStatement; // empties the table
-        TableKind clearKind;
-        KeptTable keptTable; // the table, kept as it was before the import
-        int columnCount;     // columns read from the sheet, from A
-        // Whether the rows read make an upload file at all (it has told why not); may be empty.
-        std::function<bool(const SheetRows &)> sheetAccepted;
-        // Checks and stores one data row (its cells by column number, from 1).
-        std::function<RowOutcome(const std::map<int, QString> &)> storeRow;
-        // The text of the closing message, with the rows stored and the rows refused.
-        std::function<QString(int stored, int refused)> summary;
-        // Kept rows and list from a fresh read of the store.
-        std::function<void()> reload;
-        // The numbers of a stored row that fail their check; the summary names such rows by
-        // their sheet row numbers. May be empty.
-        std::function<QList<NumberFinding>(const std::map<int, QString> &)> numberFindings;
-    };
-    // "上传文件导入": asks for the workbook and whether to replace every instruction, and reads
-    // the workbook (a read that fails, or a sheet that is not accepted, is told and changes
-    // nothing). Then, in one store transaction, empties the table (and the list), skips the
-    // first row read (the count and the total) and hands every further row, in sheet order, to
-    // storeRow; the transaction is committed at the end, also after a Stop. A table that cannot
-    // be emptied, or rows that cannot be committed, are told and leave the table as it was.
-    // Ends, unless a row stopped the import, with the summary (caption "数据导入"), the sheet
+    // "上传文件导入": asks for the workbook and whether to replace every instruction, and runs the
+    // import of the kind (UploadFileImport: the workbook is read first, a read that fails, or a
+    // sheet that is refused, is told and changes nothing; then, in one store transaction, the
+    // table is kept and emptied, and the list with it, the count row skipped and every further
+    // row checked and stored in sheet order, committed at the end, also after a stop). A row the
+    // store refuses is told with `rowFailureCaption`, a stop with the application title. A table
+    // that cannot be emptied, or rows that cannot be committed, are told and leave the table as it
+    // was. Ends, unless a row stopped the import, with the summary (caption "数据导入"), the sheet
     // row numbers of the refused rows and those of the stored rows whose numbers fail their
     // check. Runs under the wait cursor.
-    void importUploadWorkbook(const ImportPlan &plan);
+    void importUploadWorkbook(UploadFileKind kind, const Caption &rowFailureCaption);
 
     void showEvent(QShowEvent *event) override;
 

@@ -1,7 +1,6 @@
 #include "CFKZHWH.h"
 
 #include "FieldRules.h"
-#include "ImportRules.h"
 #include "MasterDataTexts.h"
 #include "Statements.h"
 #include "ui_CFKZHWH.h"
@@ -72,7 +71,8 @@ void CFKZHWH::add() {
         tell(kSpecialChars);
         return;
     }
-    switch (insert(account, name, Sql::PayAccountMaintain::InsertNewAccount)) {
+    switch (
+        shownInsert(InsertPayerAccount(account, name, Sql::PayAccountMaintain::InsertNewAccount))) {
     case Stored::Yes:
         break;
     case Stored::Held: // stored meanwhile by another program
@@ -83,21 +83,6 @@ void CFKZHWH::add() {
         break;
     }
     clearFields();
-}
-
-MaintenanceForm::Stored CFKZHWH::insert(const QString &account, const QString &name,
-                                        const char *statement) {
-    const QString key = MakeSerialNo(KeyedTable::PayAccountMaintain);
-    int written = 0;
-    if (ExecWrite(statement, WriteOp::Add, TableKind::PayAccountMaintain,
-                  {{0, account}, {1, name}, {2, key}}, &written) != 0) {
-        tellStoreFailure(kInsertFailed.arg(account));
-        return Stored::Failed;
-    }
-    if (written == 0)
-        return Stored::Held;
-    showStored({account, name, key}, QStringList{account, name});
-    return Stored::Yes;
 }
 
 void CFKZHWH::deleteSelected() {
@@ -179,20 +164,11 @@ void CFKZHWH::reset() {
 }
 
 void CFKZHWH::importExcel() {
-    importWorkbook({Sql::PayAccountMaintain::DeleteAll, TableKind::PayAccountMaintain,
-                    KeptTable::PayAccountMaintain, 2, [this] { reload(); }},
-                   [this](const SheetRow &row) {
-                       return ValidateImportRow(row) &&
-                              insert(cellOf(row, 1), cellOf(row, 2),
-                                     Sql::PayAccountMaintain::Insert) == Stored::Yes;
-                   });
+    importWorkbook(MasterDataFile::PayerAccounts, Caption::empty());
 }
 
 void CFKZHWH::exportExcel() {
-    exportWorkbook(
-        {u"fkzhwh-"_s, u"付款账号信息"_s, 3, u"导出数据失败,没有导出记录!"_s, Caption::none()},
-        [](bool &read) {
-            return QueryRows(Sql::PayAccountMaintain::SelectAll,
-                             TableKind::SalaryExpenseMaintenance, {}, &read);
-        });
+    exportWorkbook(MasterDataFile::PayerAccounts, Caption::none(), [](bool &read) {
+        return MasterDataExportRows(MasterDataFile::PayerAccounts, &read);
+    });
 }

@@ -20,9 +20,6 @@ public:
 private:
     void reload() override;
     void add();
-    // Stores a new record by the insert statement (a guarded one stores nothing when the account
-    // is held) and lists it; tells the user when the store refuses.
-    Stored insert(const QString &account, const QString &name, const char *statement);
     void deleteSelected();
     void modify();
     void reset();

@@ -1,7 +1,6 @@
 #include "CGZBXWH.h"
 
 #include "FieldRules.h"
-#include "ImportRules.h"
 #include "MasterDataTexts.h"
 #include "Statements.h"
 #include "ui_CGZBXWH.h"
@@ -19,6 +18,8 @@ constexpr int kKey = 2;
 // A hand-entered payee account has more than 12 digits.
 constexpr int kShortestAccount = 13;
 const QString kAccountTooShort = u"账号最小应大于12位"_s;
+// The caption of a record the store refused, from Add or an import.
+const QString kInsertCaption = u"导入"_s;
 
 } // namespace
 
@@ -84,7 +85,9 @@ void CGZBXWH::add() {
     // stays for correction.
     if (!confirmNumbers(CheckNumbers({account})))
         return;
-    switch (insert(account, name, Sql::SalaryExpenseMaintenance::InsertNewAccount)) {
+    switch (shownInsert(
+        InsertPayrollPayee(account, name, Sql::SalaryExpenseMaintenance::InsertNewAccount),
+        Caption::of(kInsertCaption))) {
     case Stored::Yes:
         break;
     case Stored::Held: // stored meanwhile by another program
@@ -96,21 +99,6 @@ void CGZBXWH::add() {
     }
     clearFields();
     tell(u"新增个人账号成功"_s);
-}
-
-MaintenanceForm::Stored CGZBXWH::insert(const QString &account, const QString &name,
-                                        const char *statement) {
-    const QString key = MakeSerialNo(KeyedTable::SalaryExpenseMaintenance);
-    int written = 0;
-    if (ExecWrite(statement, WriteOp::Add, TableKind::SalaryExpenseMaintenance,
-                  {{0, account}, {1, name}, {2, key}}, &written) != 0) {
-        tellStoreFailure(kInsertFailed.arg(account), Caption::of(u"导入"_s));
-        return Stored::Failed;
-    }
-    if (written == 0)
-        return Stored::Held;
-    showStored({account, name, key}, QStringList{account, name});
-    return Stored::Yes;
 }
 
 void CGZBXWH::deleteSelected() {
@@ -197,26 +185,17 @@ void CGZBXWH::reset() {
 }
 
 void CGZBXWH::importExcel() {
-    importWorkbook({Sql::SalaryExpenseMaintenance::DeleteAll, TableKind::PayAccountMaintain,
-                    KeptTable::SalaryExpenseMaintenance, 2, [this] { reload(); },
-                    [](const SheetRow &row) { return CheckNumbers({cellOf(row, 1)}); }},
-                   [this](const SheetRow &row) {
-                       return ValidateImportRow(row) &&
-                              insert(cellOf(row, 1), cellOf(row, 2),
-                                     Sql::SalaryExpenseMaintenance::Insert) == Stored::Yes;
-                   });
+    importWorkbook(MasterDataFile::PayrollPayees, Caption::of(kInsertCaption));
 }
 
 void CGZBXWH::exportExcel() {
     // The form's own records: the rows of the last reload and those added since.
-    exportWorkbook(
-        {u"dfdbx-"_s, u"代发工资代报销"_s, 3, u"导出数据失败，没有导出数据"_s, Caption::empty()},
-        [this](bool &read) {
-            // A list that could not be read is read again; still unread, it is told, not
-            // exported as if it were the table.
-            if (!listComplete())
-                reload();
-            read = listComplete();
-            return records();
-        });
+    exportWorkbook(MasterDataFile::PayrollPayees, Caption::empty(), [this](bool &read) {
+        // A list that could not be read is read again; still unread, it is told, not exported as
+        // if it were the table.
+        if (!listComplete())
+            reload();
+        read = listComplete();
+        return records();
+    });
 }

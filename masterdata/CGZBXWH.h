@@ -20,8 +20,6 @@ public:
 private:
     void reload() override;
     void add();
-    // Stores a new record and appends it to the list; tells the user when the store refuses.
-    Stored insert(const QString &account, const QString &name, const char *statement);
     void deleteSelected();
     void modify();
     void reset();

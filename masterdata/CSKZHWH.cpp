@@ -2,7 +2,6 @@
 
 #include "CBankFilterDlg.h"
 #include "FieldRules.h"
-#include "ImportRules.h"
 #include "MasterDataTexts.h"
 #include "Statements.h"
 #include "ui_CSKZHWH.h"
@@ -145,8 +144,8 @@ void CSKZHWH::add() {
         return;
     // The bank the field shows; for an in-bank payee normally none, since Reset and a type
     // change empty the field.
-    switch (insert(account, name, typeText_, bankNo_, bankName_,
-                   Sql::ReceiptAccountMaintain::InsertNewAccount)) {
+    switch (shownInsert(InsertPayeeAccount(account, name, typeText_, bankNo_, bankName_,
+                                           Sql::ReceiptAccountMaintain::InsertNewAccount))) {
     case Stored::Yes:
         tell(u"账号:%1\n添加成功"_s.arg(account));
         break;
@@ -160,28 +159,16 @@ void CSKZHWH::add() {
     reset();
 }
 
-MaintenanceForm::Stored CSKZHWH::insert(const QString &account, const QString &name,
-                                        const QString &typeText, const QString &bankNo,
-                                        const QString &bankName, const char *statement) {
-    const QString key = MakeSerialNo(KeyedTable::ReceiptAccountMaintain);
-    int written = 0;
-    // The store keeps the type as the whole number of the text's leading digits.
-    if (ExecWrite(statement, WriteOp::Add, TableKind::ReceiptAccountMaintain,
-                  {{0, account}, {1, name}, {2, bankNo}, {3, bankName}, {4, typeText}, {5, key}},
-                  &written) != 0) {
-        tellStoreFailure(kInsertFailed.arg(account));
-        return Stored::Failed;
-    }
-    if (written == 0)
-        return Stored::Held;
-    // A payee of the other kind is not listed; any other type text is, until the next reload.
+// A payee of the other kind is not listed; any other type text is, until the next reload.
+void CSKZHWH::listStored(const RowList &record) {
+    const QString typeText = RowAt(record, kType);
     const bool otherKind = (typeText_ == kInBank && typeText == kOtherBank) ||
                            (typeText_ == kOtherBank && typeText == kInBank);
-    showStored({account, name, typeText, bankName, bankNo, key},
-               otherKind ? std::nullopt
-                         : std::optional<QStringList>(
-                               {account, name, typeText == kOtherBank ? bankName : QString()}));
-    return Stored::Yes;
+    showStored(record, otherKind
+                           ? std::nullopt
+                           : std::optional<QStringList>(
+                                 {RowAt(record, kAccount), RowAt(record, kName),
+                                  typeText == kOtherBank ? RowAt(record, kBankName) : QString()}));
 }
 
 void CSKZHWH::deleteSelected() {
@@ -279,23 +266,12 @@ void CSKZHWH::reset() {
 
 void CSKZHWH::importExcel() {
     // Columns: A account number, B name, C type, D bank number, E bank name; taken as read.
-    importWorkbook(
-        {Sql::ReceiptAccountMaintain::DeleteAll, TableKind::ReceiptAccountMaintain,
-         KeptTable::ReceiptAccountMaintain, 5, [this] { reload(); },
-         [](const SheetRow &row) { return CheckNumbers({cellOf(row, 1)}, {cellOf(row, 4)}); }},
-        [this](const SheetRow &row) {
-            return ValidatePayeeImportRow(row) &&
-                   insert(cellOf(row, 1), cellOf(row, 2), cellOf(row, 3), cellOf(row, 4),
-                          cellOf(row, 5), Sql::ReceiptAccountMaintain::Insert) == Stored::Yes;
-        });
+    importWorkbook(MasterDataFile::PayeeAccounts, Caption::empty());
 }
 
 void CSKZHWH::exportExcel() {
     // The table's columns in table order; the record key (the sixth) is not written.
-    exportWorkbook(
-        {u"skzhwh-"_s, u"收款账户信息"_s, 6, u"导出数据失败,没有导出记录!"_s, Caption::none()},
-        [](bool &read) {
-            return QueryRows(Sql::ReceiptAccountMaintain::SelectAll,
-                             TableKind::ReceiptAccountMaintain, {}, &read);
-        });
+    exportWorkbook(MasterDataFile::PayeeAccounts, Caption::none(), [](bool &read) {
+        return MasterDataExportRows(MasterDataFile::PayeeAccounts, &read);
+    });
 }

@@ -31,10 +31,8 @@ private:
     void typeChanged();
     void pickBank();
     void add();
-    // Stores a payee by the insert statement (a guarded one stores nothing when the account is
-    // held); the list shows it unless it is of the other kind than the list's.
-    Stored insert(const QString &account, const QString &name, const QString &typeText,
-                  const QString &bankNo, const QString &bankName, const char *statement);
+    // Lists a record just stored by Add or an import.
+    void listStored(const RowList &record) override;
     void deleteSelected();
     void modify();
     void reset();

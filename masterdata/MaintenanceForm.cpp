@@ -1,9 +1,6 @@
 #include "MaintenanceForm.h"
 
 #include "FieldRules.h"
-#include "ImportMessages.h"
-#include "ShowWorkbookReadError.h"
-#include "SpreadsheetBridge.h"
 #include "StoreMessages.h"
 #include "TableImport.h"
 
@@ -78,6 +75,19 @@ void MaintenanceForm::showStored(const RowList &record, const std::optional<QStr
     const int position = appendRecord(record);
     if (cells)
         addListRow(*cells, position);
+}
+
+void MaintenanceForm::listStored(const RowList &record) {
+    showStored(record, QStringList{RowAt(record, 0), RowAt(record, 1)});
+}
+
+MaintenanceForm::Stored MaintenanceForm::shownInsert(const InsertedRecord &inserted,
+                                                     const Caption &failureCaption) {
+    if (inserted.outcome == Stored::Failed)
+        tell(inserted.failure, failureCaption);
+    if (inserted.outcome == Stored::Yes)
+        listStored(inserted.record);
+    return inserted.outcome;
 }
 
 MaintenanceForm::Stored MaintenanceForm::update(const Keep &keep, const char *statement,
@@ -277,11 +287,6 @@ void MaintenanceForm::accountEdited(const QString &text) {
 
 // --- Import and export ------------------------------------------------------------------------
 
-QString MaintenanceForm::cellOf(const SheetRow &row, int column) {
-    const auto cell = row.find(column);
-    return cell == row.end() ? QString() : cell->second;
-}
-
 void MaintenanceForm::forgetRecords() {
     records_.clear();
     // The table was emptied: the empty list is the whole of it.
@@ -289,49 +294,32 @@ void MaintenanceForm::forgetRecords() {
     clearList();
 }
 
-void MaintenanceForm::importWorkbook(const ImportPlan &plan,
-                                     const std::function<bool(const SheetRow &)> &storeRow) {
+void MaintenanceForm::importWorkbook(MasterDataFile file, const Caption &rowFailureCaption) {
     const QString path = AskOpenFile(this, FileKind::MasterData, kExcelFileFilter);
     if (path.isEmpty())
         return;
     if (!ask(kImportQuestion, kDeleteCaption))
         return;
 
-    WaitCursor wait;
-    // The workbook is read before the table is touched: a file that cannot be read leaves the
-    // table and the list as they were.
-    SheetRows rows;
-    int usedRowCount = 0;
-    const int code = ReadWorkbook(path, plan.columnCount, rows, usedRowCount);
-    if (code != 0) {
-        wait.release();
-        ShowWorkbookReadError(code, this);
-        return;
-    }
-
     // Only rows actually stored count as added: rows that were not read (above the first row of
     // a sheet with a header), refused rows and failed inserts do not.
-    TableReplacement replacement{plan.clearStatement,
-                                 plan.clearKind,
-                                 plan.keptTable,
-                                 false,
-                                 [this] { forgetRecords(); },
-                                 [&storeRow](const SheetRow &cells) {
-                                     return storeRow(cells) ? ImportRowOutcome::Stored
-                                                            : ImportRowOutcome::Refused;
-                                 },
-                                 plan.reload,
-                                 plan.numberFindings};
-    ImportCounts counts;
-    if (!ReplaceTableWithRows(this, wait, replacement, rows, counts))
-        return;
-    tell(ImportSummaryText(u"表格为%1行,添加成功%2行"_s.arg(usedRowCount).arg(counts.stored),
-                           counts.refused, counts.checkFailed),
-         Caption::of(kImportCaption));
+    ImportEvents events;
+    events.cleared = [this] { forgetRecords(); };
+    events.row = [&](int, const ImportedRow &row) {
+        if (!row.notice.isEmpty())
+            tell(row.notice, rowFailureCaption);
+        if (row.outcome == ImportRowOutcome::Stored)
+            listStored(row.record);
+    };
+    ImportOutcome outcome;
+    if (RunWorkbookImport(
+            this, MasterDataImport(file), path, events, [this] { reload(); }, outcome))
+        tell(outcome.summary, Caption::of(kImportCaption));
 }
 
-void MaintenanceForm::exportWorkbook(const ExportPlan &plan,
+void MaintenanceForm::exportWorkbook(MasterDataFile file, const Caption &emptyCaption,
                                      const std::function<RowSet(bool &read)> &rows) {
+    const MasterDataExport plan = MasterDataExportOf(file);
     const QString path = AskSaveFile(this, FileKind::MasterData, kExcelFileFilter,
                                      DefaultExportFileName(plan.fileNamePrefix));
     if (path.isEmpty())
@@ -342,18 +330,13 @@ void MaintenanceForm::exportWorkbook(const ExportPlan &plan,
         ShowStoreReadFailed(this);
         return;
     }
-    if (written.isEmpty() && !plan.emptyText.isEmpty()) {
-        tell(plan.emptyText, plan.emptyCaption);
+    if (written.isEmpty()) {
+        tell(plan.emptyText, emptyCaption);
         return;
     }
-    std::map<int, RowList> sheet;
-    for (int i = 0; i < written.size(); ++i)
-        sheet.emplace(i, written[i]);
     // A file that cannot be written throws; the action guard shows why.
-    const int code =
-        WriteWorkbook(false, path, plan.sheetName, plan.cutOff, QString(), QString(), sheet);
-    if (code != 0)
+    if (WriteMasterDataExport(file, path, written) != 0)
         tell(u"导出数据失败"_s, Caption::none());
     else
-        tell(u"导出数据成功,共导出数据%1条"_s.arg(written.size()), Caption::none());
+        tell(ExportedText(written.size()), Caption::none());
 }

@@ -18,6 +18,7 @@
 #include "ImportRules.h"
 #include "KeptCopies.h"
 #include "LocalStore.h"
+#include "MasterDataFiles.h"
 #include "NumberChecks.h"
 #include "StoreTypes.h"
 #include "Toolkit.h"
@@ -71,15 +72,18 @@ protected:
     // after a read that failed. A form whose list is unread reloads when it is shown and after
     // each write it makes, so that no partial list is taken for the table.
     bool listComplete() const { return listRead_; }
+    // What a write of one record came to (Yes, Held, Failed).
+    using Stored = RecordWrite;
     // After a record was stored by this form: appended to the records and, when `cells` are
     // given, listed; a form whose list is unread reloads instead.
     void showStored(const RowList &record, const std::optional<QStringList> &cells);
-    // What a write of one record came to.
-    enum class Stored {
-        Yes,    // the record was written
-        Held,   // a guarded write wrote nothing: another record holds its account
-        Failed, // the store refused the write, or the record is gone
-    };
+    // After Add or an import stored a record: showStored with its first two texts (account and
+    // name) as the list's cells. A form that lists its records otherwise overrides it.
+    virtual void listStored(const RowList &record);
+    // What the insert of Add came to (MasterDataFiles.h): a record the store refused is told with
+    // the caption, a record stored is listed (listStored).
+    Stored shownInsert(const InsertedRecord &inserted,
+                       const Caption &failureCaption = Caption::empty());
     // Updates one record by the statement, keeping the record as it was (`keep`) in the same
     // transaction. When it writes nothing, `heldStatement` (when given) asks the store whether
     // another record holds `value`, which makes it Held.
@@ -155,42 +159,25 @@ protected:
 
     // --- Import and export --------------------------------------------------------------------
 
-    struct ImportPlan {
-        const char *clearStatement; // empties the table
-        TableKind clearKind;
-        KeptTable keptTable;          // the table, kept as it was before the import
-        int columnCount;              // columns read from the sheet
-        std::function<void()> reload; // records and list from a fresh read of the store
-        // The numbers of a stored row that fail their check (the summary names such rows); may
-        // be empty.
-        std::function<QList<NumberFinding>(const SheetRow &)> numberFindings = {};
-    };
-    // Asks for a workbook, confirms that the table will be replaced and reads the workbook (a
-    // read that fails is shown and changes nothing). Then, in one store transaction, empties the
-    // table (on success forgetRecords()) and hands each row, in sheet order, to storeRow, which
-    // checks it and stores it and says whether it was stored; the transaction is committed at
-    // the end. A table that cannot be emptied, or rows that cannot be committed, are told and
-    // leave the table as it was. Ends with the summary: the sheet's used row count and the number
-    // of rows stored, the sheet row numbers of the refused rows and those of the stored rows
-    // whose numbers fail their check. Runs under the wait cursor.
-    void importWorkbook(const ImportPlan &plan,
-                        const std::function<bool(const SheetRow &)> &storeRow);
+    // Asks for a workbook, confirms that the table will be replaced and runs the import of the
+    // file (MasterDataImport: the workbook is read first, a read that fails is shown and changes
+    // nothing; then, in one store transaction, the table is kept and emptied, on success
+    // forgetRecords(), and each row is checked and stored in sheet order). A row the store refuses
+    // is told with `rowFailureCaption`; a stored row is listed (listStored). A table that cannot
+    // be emptied, or rows that cannot be committed, are told and leave the table as it was. Ends
+    // with the summary: the sheet's used row count and the number of rows stored, the sheet row
+    // numbers of the refused rows and those of the stored rows whose numbers fail their check.
+    // Runs under the wait cursor.
+    void importWorkbook(MasterDataFile file, const Caption &rowFailureCaption);
     // After the table was emptied by an import: records and list emptied, next number 1.
     virtual void forgetRecords();
-    // The text of a cell of a sheet row (empty when absent).
-    static QString cellOf(const SheetRow &row, int column);
 
-    struct ExportPlan {
-        QString fileNamePrefix; // the default file name is prefix + local date + ".xls"
-        QString sheetName;
-        int cutOff;        // texts from this position (counted from 1) on are not written
-        QString emptyText; // shown when there is nothing to export; empty: no such test
-        Caption emptyCaption = Caption::empty();
-    };
-    // Asks for the file, takes the rows (after the dialog), writes them from row 1 without a
-    // first row, and tells the outcome. `rows` sets its flag to false when it could not read all
-    // rows: that is told and no file is written.
-    void exportWorkbook(const ExportPlan &plan, const std::function<RowSet(bool &read)> &rows);
+    // Asks for the file (MasterDataExportOf: the default name), takes the rows (after the
+    // dialog), writes them from row 1 without a first row, and tells the outcome. `rows` sets its
+    // flag to false when it could not read all rows: that is told and no file is written. An empty
+    // table is told with the export's empty text and `emptyCaption`.
+    void exportWorkbook(MasterDataFile file, const Caption &emptyCaption,
+                        const std::function<RowSet(bool &read)> &rows);
 
     void showEvent(QShowEvent *event) override;
 

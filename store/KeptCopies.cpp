@@ -293,20 +293,27 @@ QString keptPathOf(const QString &storeFile) {
 }
 
 // Makes the kept file with the permission bits of the store's file, when it is missing. SQLite
-// takes an empty file for an empty database.
+// takes an empty file for an empty database. Made by root (a bank's IT running bankdb on a
+// clerk's store), it is given the store's owner too: a kept file that the clerk cannot open would
+// stop every later step that keeps a copy, and the launcher refuses a folder that holds another
+// account's file. (SQLite gives its journals the database's owner the same way.)
 bool makeKeptFile(const QString &path) {
     const QByteArray name = QFile::encodeName(path);
     struct stat store {};
-    const mode_t mode = ::stat(QFile::encodeName(StoreFilePath()).constData(), &store) == 0
-                            ? (store.st_mode & 0666)
-                            : 0600;
+    const bool storeSeen = ::stat(QFile::encodeName(StoreFilePath()).constData(), &store) == 0;
+    const mode_t mode = storeSeen ? (store.st_mode & 0666) : 0600;
     const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0)
         return errno == EEXIST;
+    const bool owned =
+        !storeSeen || ::geteuid() != 0 || ::fchown(fd, store.st_uid, store.st_gid) == 0;
     // The mode asked for, whatever the umask took away; synced with its folder so that a copy
     // committed into it is found after a power loss.
-    const bool made = ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    const bool made = owned && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
     ::close(fd);
+    // Still empty: gone again, so that no file of the wrong owner or mode is taken next time.
+    if (!made)
+        ::unlink(name.constData());
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     if (const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);

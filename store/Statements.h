@@ -163,4 +163,9 @@ namespace CityInfo {
 inline constexpr char SelectAll[] = "select * from CityInfo;";
 } // namespace CityInfo
 
+namespace Check {
+// SQLite's check of the whole file: one row "ok", or one row per finding.
+inline constexpr char Integrity[] = "pragma integrity_check;";
+} // namespace Check
+
 } // namespace Sql

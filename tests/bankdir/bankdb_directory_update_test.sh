@@ -153,19 +153,21 @@ fi
 stopped=1 reason=not-written" ] || fail "read-only: exit $rc, '$out'"
 [ -z "$(banks )" ] || fail "read-only: stored $(banks)"
 
-# A file that cannot be opened, a database that is not there (never created), bad usage.
+# A file that cannot be opened, a database that is not there (never created), bad usage: a file
+# that cannot be used exits with 3, a database that cannot be used with 4, as every command does.
 fresh
 run "$dir/missing.txt"
-[ "$rc" = 1 ] && grep -q "missing.txt: no such file" "$dir/err" || fail "missing file: exit $rc"
+[ "$rc" = 3 ] && grep -q "missing.txt: no such file" "$dir/err" || fail "missing file: exit $rc"
 # No regular file: refused at once, saying what it is (a FIFO would wait for a writer for ever).
 mkfifo "$dir/pipe.txt"
 for what in "$dir/work:is a folder" "$dir/pipe.txt:is a FIFO" "/dev/null:is a device"; do
   path=${what%%:*}
   out=$(timeout 20 "$tool" directory-update "$db" "$path" 2>"$dir/err"); rc=$?
-  [ "$rc" = 1 ] && grep -q "$path: ${what#*:}" "$dir/err" || fail "$path: exit $rc, $(cat "$dir/err")"
+  [ "$rc" = 3 ] && grep -q "$path: ${what#*:}" "$dir/err" || fail "$path: exit $rc, $(cat "$dir/err")"
 done
 [ -z "$(banks )" ] || fail "no regular file: stored $(banks)"
-"$tool" directory-update "$dir/work/none.db" "$dir/k.txt" 2>/dev/null && fail "missing database accepted"
+"$tool" directory-update "$dir/work/none.db" "$dir/k.txt" 2>/dev/null; rc=$?
+[ "$rc" = 4 ] || fail "missing database: exit $rc"
 [ -e "$dir/work/none.db" ] && fail "missing database created"
 "$tool" directory-update "$db" 2>/dev/null; [ $? = 2 ] || fail "usage"
 echo "bankdb directory-update: ok"

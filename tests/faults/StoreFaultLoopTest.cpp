@@ -967,7 +967,9 @@ void judge(const Operation &op, const RunResult &run, const RunResult &reference
             for (const QString &text : shownTexts)
                 named = named || text.contains(u"第"_s + stopLine + u"行"_s) ||
                         text.contains(u"stopped="_s + stopLine) ||
-                        text.contains(u"line "_s + stopLine + u":"_s);
+                        text.contains(u"line "_s + stopLine + u":"_s) ||
+                        // bankdb's look at the store before the update: no line was tried.
+                        (stored == 0 && text.contains(u"; nothing changed"_s));
             EXPECT_TRUE(named) << stored
                                << " lines stored; told: " << shownTexts.join(u" / ").toStdString();
         } else {

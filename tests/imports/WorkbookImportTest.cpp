@@ -2,6 +2,7 @@
 // read, a store that refuses the clearing or gives the transaction up, and a process killed in
 // the middle of an import all leave the stored rows and the list as they were; a finished import
 // names the refused sheet rows under its summary.
+#include "CardNumbers.h"
 #include "ImportForms.h"
 #include "QtPrinters.h"
 #include "ScriptedToolkit.h"
@@ -21,24 +22,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kStoredName = u"拒绝"_s; // a row with this name is refused by the store's trigger
-
-// A card number of 18 digits that passes the Luhn check.
-QString account(int i) {
-    const QString digits = u"6222000011%1"_s.arg(i, 7, 10, QChar(u'0'));
-    int sum = 0;
-    for (qsizetype k = 0; k < digits.size(); ++k) {
-        int d = digits[digits.size() - 1 - k].digitValue();
-        if (k % 2 == 0)
-            d = d * 2 > 9 ? d * 2 - 9 : d * 2;
-        sum += d;
-    }
-    return digits + QString::number((10 - sum % 10) % 10);
-}
-
-// The same number with a wrong last digit.
-QString wrongCheckDigit(const QString &number) {
-    return number.chopped(1) + QString::number((number.back().digitValue() + 1) % 10);
-}
 
 struct FormCase {
     const char *form;
@@ -69,7 +52,7 @@ const FormCase kForms[] = {
      "('622200000000000902','旧乙','k2');"_s,
      u"acctname"_s, false,
      [](int i) {
-         return RowList{account(i), u"名%1"_s.arg(i)};
+         return RowList{CardNumber(i), u"名%1"_s.arg(i)};
      },
      1, 0, 0, u"添加错误,账号:%1"_s, QString(),
      [](int rows, int stored, int) { return kMasterSummary.arg(rows).arg(stored); }, false, -1},
@@ -78,7 +61,7 @@ const FormCase kForms[] = {
      "('622200000000000902','旧乙',1,'','','k2');"_s,
      u"REC_ACCTNAME"_s, false,
      [](int i) {
-         return RowList{account(i), u"名%1"_s.arg(i), u"1"_s, QString(), QString()};
+         return RowList{CardNumber(i), u"名%1"_s.arg(i), u"1"_s, QString(), QString()};
      },
      1, 0, 0, u"添加错误,账号:%1"_s, QString(),
      [](int rows, int stored, int) { return kMasterSummary.arg(rows).arg(stored); }, true, 3},
@@ -87,7 +70,7 @@ const FormCase kForms[] = {
      "('622200000000000902','旧乙','k2');"_s,
      u"acctname"_s, false,
      [](int i) {
-         return RowList{account(i), u"名%1"_s.arg(i)};
+         return RowList{CardNumber(i), u"名%1"_s.arg(i)};
      },
      1, 0, 0, u"添加错误,账号:%1"_s, u"导入"_s,
      [](int rows, int stored, int) { return kMasterSummary.arg(rows).arg(stored); }, true, -1},
@@ -96,7 +79,7 @@ const FormCase kForms[] = {
      "('622200000000000902','旧乙','2.00','旧','k2');"_s,
      u"acctname"_s, true,
      [](int i) {
-         return RowList{QString::number(i), u"名%1"_s.arg(i), account(i), u"1.00"_s, u"工资"_s};
+         return RowList{QString::number(i), u"名%1"_s.arg(i), CardNumber(i), u"1.00"_s, u"工资"_s};
      },
      1, 2, 2, u"账号%1导入失败！"_s, u"失败提示"_s,
      [](int, int stored, int) { return u"添加成功%1行"_s.arg(stored); }, true, -1},
@@ -109,7 +92,7 @@ const FormCase kForms[] = {
      [](int i) {
          return RowList{u"622200009999888877"_s,
                         u"付款单位"_s,
-                        account(i),
+                        CardNumber(i),
                         u"名%1"_s.arg(i),
                         u"云杉银行上海分行"_s,
                         u"102100000021"_s,
@@ -237,7 +220,7 @@ TEST_P(WorkbookImport, NamesTheStoredRowsWhoseNumbersFailTheirCheck) {
     const QString path =
         workbook({Row::Valid, Row::Valid, Row::Valid, Row::Valid}, [&](int i, RowList &row) {
             if (i == 2 || i == 4)
-                row[c.checkedIndex] = wrongCheckDigit(row[c.checkedIndex]);
+                row[c.checkedIndex] = WrongCheckDigit(row[c.checkedIndex]);
             if ((i == 3 || i == 4) && c.bankIndex >= 0)
                 row[c.bankIndex] = u"102100099997"_s;
         });

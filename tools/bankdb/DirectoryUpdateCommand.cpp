@@ -1,17 +1,14 @@
 #include "DirectoryUpdateCommand.h"
 
+#include "CommandFiles.h"
 #include "DirectoryUpdate.h"
 #include "KeptCopies.h"
 #include "LocalStore.h"
 #include "TextConversion.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
@@ -56,47 +53,29 @@ const char *reasonText(DirectoryStop stop) {
     }
 }
 
-// Why a path is no directory file to read, or nullptr for a regular file (links followed).
-const char *notARegularFile(const QString &path) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? "no such file" : std::strerror(errno);
-    if (S_ISREG(info.st_mode))
-        return nullptr;
-    if (S_ISDIR(info.st_mode))
-        return "is a folder, not a file";
-    if (S_ISFIFO(info.st_mode))
-        return "is a FIFO (named pipe), not a regular file";
-    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
-        return "is a device, not a regular file";
-    if (S_ISSOCK(info.st_mode))
-        return "is a socket, not a regular file";
-    return "is not a regular file";
-}
-
 } // namespace
 
 int RunDirectoryUpdate(const QString &db, const QString &file, QTextStream &out, QTextStream &err) {
-    // A mistyped path is told as such (the store never creates a database).
-    if (!QFileInfo(db).isFile()) {
-        err << "bankdb: " << db << ": no such database file\n";
-        return 1;
+    // Only a regular file (a FIFO would wait for a writer for ever), said at once with what it is.
+    InputFile input;
+    if (QString why; !input.open(file, why)) {
+        err << "bankdb: " << file << ": " << why << '\n';
+        return kExitFile;
     }
-    if (const char *what = notARegularFile(file)) {
-        err << "bankdb: " << file << ": " << what << '\n';
-        return 1;
-    }
-    SetStoreFile(db);
+    // A mistyped path is told as such (the store never creates a database). A database that
+    // another program holds is met again by the update, which stops as busy at its first line.
+    if (const int status = UseStore(db, err, BusyStore::GoOn); status != kExitDone)
+        return status;
     DirectoryUpdateOutcome outcome;
     try {
-        outcome = UpdateDirectoryFile(file);
+        outcome = UpdateDirectoryFile(input.readPath());
     } catch (const ConversionError &e) {
         err << "bankdb: " << e.what() << '\n';
-        return 1;
+        return kExitPartly;
     }
     if (outcome.stop == DirectoryStop::CannotOpen) {
         err << "bankdb: cannot open " << file << '\n';
-        return 1;
+        return kExitFile;
     }
     out << "added=" << outcome.added << " updated=" << outcome.updated;
     if (outcome.checkFailed > 0)
@@ -114,12 +93,12 @@ int RunDirectoryUpdate(const QString &db, const QString &file, QTextStream &out,
             << lines.join(u", ") << '\n';
     }
     if (!outcome.stopped())
-        return 0;
+        return kExitDone;
     out << "stopped=" << outcome.stopLine << " reason=" << reasonWord(outcome.stop) << '\n';
     err << "bankdb: line " << outcome.stopLine << ": " << reasonText(outcome.stop);
     if (outcome.failure == StoreFailure::KeptFile)
         err << " (the file of kept copies " << QFileInfo(KeptFilePath()).absoluteFilePath()
             << " cannot be written)";
     err << "; the lines before it are stored\n";
-    return 1;
+    return kExitPartly;
 }

@@ -8,7 +8,9 @@ class QTextStream;
 
 // Updates the directory of the database `db` from the directory file `file`. Prints
 // "added=N updated=M" to `out`, and when a line stops the update "stopped=LINE reason=WHY" as
-// well, with a sentence on `err`. A database that is missing (it is never created) or a file that
-// is no regular file is refused with a sentence on `err` that says what it is. Returns the exit
-// code: 0 when every line was stored, 1 otherwise.
+// well, with a sentence on `err`. Returns the exit status (CommandFiles.h): 0 when every line was
+// stored, 1 when a line stopped the update (another program's lock too: reason=busy), 3 for a
+// file that cannot be read or is no regular file, 4 for a database that is missing (it is never
+// created) or no data file of this program; each refusal with a sentence on `err` that says what
+// the file is.
 int RunDirectoryUpdate(const QString &db, const QString &file, QTextStream &out, QTextStream &err);

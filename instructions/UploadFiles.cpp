@@ -1,0 +1,212 @@
+#include "UploadFiles.h"
+
+#include "AmountRules.h"
+#include "BatchTransferRecord.h"
+#include "FieldRules.h"
+#include "PayrollRecord.h"
+#include "SpreadsheetBridge.h"
+#include "Statements.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// --- Batch transfers --------------------------------------------------------------------------
+
+// An account or clearing number of the upload file: 12 to 32 digits.
+bool isNumberCell(const QString &text) {
+    return text.size() >= 12 && text.size() <= 32 && IsAllDigits(text);
+}
+// A name, purpose or remark: 1 to 200 characters.
+bool isTextCell(const QString &text) {
+    return !text.isEmpty() && text.size() <= 200;
+}
+// A code: exactly one digit.
+bool isCodeCell(const QString &text) {
+    return text.size() == 1 && IsAllDigits(text);
+}
+
+// The row check of an imported instruction, by column (1 for PAY_ACCTNO ... 14 for REMARK; the
+// amount is checked before). The codes are not checked further: any single digit passes.
+bool batchRowPasses(const SheetCells &cells) {
+    for (const int column : {kPayAcctno, kRevAcctno, kContractBankNo}) {
+        if (!isNumberCell(CellText(cells, column)))
+            return false;
+    }
+    for (const int column : {kPayAcctname, kRevAcctname, kContractBankName, kPurpose, kRemark}) {
+        if (!isTextCell(CellText(cells, column)))
+            return false;
+    }
+    for (const int column : {kRevType, kUrgent, kFlag1, kFlag2}) {
+        if (!isCodeCell(CellText(cells, column)))
+            return false;
+    }
+    return CellText(cells, kCurrency) == BatchCode::Currency;
+}
+
+// Columns A to N are the columns PAY_ACCTNO to REMARK; the amount is normalised first.
+ImportedRow importBatchRow(const SheetCells &sheetCells) {
+    ImportedRow row;
+    SheetCells cells = sheetCells;
+    cells[kAmount] = NormaliseImportAmount(CellText(cells, kAmount));
+    if (cells[kAmount].isEmpty() || !batchRowPasses(cells))
+        return row;
+    ValueMap values{{kSerseqNo, MakeSerialNo(KeyedTable::BatchTransferFile)}};
+    for (int column = kPayAcctno; column < kBatchColumnCount; ++column)
+        values.emplace(column, CellText(cells, column));
+    if (ExecWrite(Sql::BatchTransferFile::Insert, WriteOp::Add, TableKind::BatchTransferFile,
+                  values) != 0) {
+        row.notice = u"账号%1添加失败！"_s.arg(CellText(cells, kPayAcctno));
+        return row;
+    }
+    row.outcome = ImportRowOutcome::Stored;
+    for (const auto &[column, text] : values)
+        row.record.append(text);
+    return row;
+}
+
+// --- Payroll and reimbursement ----------------------------------------------------------------
+
+// The row check of an imported instruction: an account number of 12 to 32 digits, a name of 1 to
+// 200 characters and a remark of at most 200 (it may be empty).
+bool payrollRowPasses(const QString &acctno, const QString &acctname, const QString &remark) {
+    return acctno.size() >= 12 && acctno.size() <= 32 && IsAllDigits(acctno) &&
+           !acctname.isEmpty() && acctname.size() <= 200 && remark.size() <= 200;
+}
+
+// Column A (the sequence number) is not read: B name, C account number, D amount, E remark.
+ImportedRow importPayrollRow(const SheetCells &cells) {
+    ImportedRow row;
+    const QString acctname = CellText(cells, 2);
+    const QString acctno = CellText(cells, 3);
+    const QString remark = CellText(cells, 5);
+    const QString key = MakeSerialNo(KeyedTable::SalaryExpenseFile);
+
+    const double value = AmountValue(CellText(cells, 4));
+    if (!IsAmountInRange(value, kImportTolerance)) {
+        row.outcome = ImportRowOutcome::Stop;
+        row.notice = u"金额范围为:0.01~100000000"_s;
+        return row;
+    }
+    if (!payrollRowPasses(acctno, acctname, remark))
+        return row;
+    const PayrollRecord record{acctno, acctname, FormatStoredAmount(value), remark, key};
+    if (ExecWrite(Sql::SalaryExpenseFile::Insert, WriteOp::Add, TableKind::SalaryExpenseFile,
+                  record.values()) != 0) {
+        row.notice = u"账号%1导入失败！"_s.arg(acctno);
+        return row;
+    }
+    row.outcome = ImportRowOutcome::Stored;
+    row.record = record.row();
+    return row;
+}
+
+} // namespace
+
+WorkbookImport UploadFileImport(UploadFileKind kind) {
+    WorkbookImport import;
+    // The count row is no instruction.
+    import.skipFirstRow = true;
+    switch (kind) {
+    case UploadFileKind::Batch:
+        import.columnCount = 14;
+        import.clearStatement = Sql::BatchTransferFile::DeleteAll;
+        import.clearKind = TableKind::BatchTransferFile;
+        import.keptTable = KeptTable::BatchTransferFile;
+        import.storeRow = importBatchRow;
+        import.numberFindings = [](const SheetCells &cells) {
+            return CheckNumbers({CellText(cells, kRevAcctno)},
+                                {BankNoToCheck(CellText(cells, kContractBankNo))});
+    };
+    import.summary = [](int, const ImportCounts &counts) {
+        return u"添加成功%1行,失败%2行"_s.arg(counts.stored).arg(counts.refused.size());
+};
+break;
+case UploadFileKind::Payroll:
+import.columnCount = 5;
+import.clearStatement = Sql::SalaryExpenseFile::DeleteAll;
+import.clearKind = TableKind::SalaryExpenseFile;
+import.keptTable = KeptTable::SalaryExpenseFile;
+import.sheetRefusal = [](const SheetRows &sheet) {
+    return sheet.size() >= 2 ? QString() : u"导入数据文件格式错误"_s;
+}
+;
+import.storeRow = importPayrollRow;
+import.numberFindings = [](const SheetCells &cells) { return CheckNumbers({CellText(cells, 3)});
+}
+;
+// The summary counts the rows actually stored.
+import.summary = [](int, const ImportCounts &counts) { return u"添加成功%1行"_s.arg(counts.stored);
+}
+;
+break;
+}
+return import;
+}
+
+UploadSheetMade MakeUploadSheet(UploadFileKind kind, const QHash<QString, int> &listNumbers,
+                                UploadSheet &sheet) {
+    sheet = UploadSheet();
+    bool read = false;
+    // A file from a failed read would send the bank an incomplete list.
+    switch (kind) {
+    case UploadFileKind::Batch: {
+        // Every instruction with its fourteen texts from PAY_ACCTNO to REMARK, codes as codes, in
+        // store order.
+        const RowSet instructions =
+            QueryRows(Sql::BatchTransferFile::SelectAll, TableKind::BatchTransferFile, {}, &read);
+        if (!read)
+            return UploadSheetMade::ReadFailed;
+        if (instructions.isEmpty())
+            return UploadSheetMade::Empty;
+        sheet.sheetName = u"批量转账文件"_s;
+        sheet.cutOff = 0;
+        sheet.count = QString::number(instructions.size());
+        sheet.total = SumColumn(instructions, kAmount);
+        for (qsizetype i = 0; i < instructions.size(); ++i) {
+            const RowList &instruction = instructions[i];
+            sheet.rows.append(instruction.mid(kPayAcctno));
+            const int number = listNumbers.value(RowAt(instruction, kSerseqNo));
+            sheet.review.append({number > 0 ? number : int(i) + 1, RowAt(instruction, kPayAcctno),
+                                 RowAt(instruction, kRevAcctno),
+                                 BankNoToCheck(RowAt(instruction, kContractBankNo)),
+                                 RowAt(instruction, kAmount)});
+        }
+        sheet.repeatWhat = u"付款账号、收款账号、金额相同"_s;
+        return UploadSheetMade::Made;
+    }
+    case UploadFileKind::Payroll: {
+        // Name before account number; each row led by its sequence number. The key, sixth text
+        // of a row, is left out of the workbook by the cut-off. An empty table is written too.
+        const RowSet instructions = QueryRows(Sql::SalaryExpenseFile::SelectUpload,
+                                              TableKind::SalaryExpenseFile, {}, &read);
+        if (!read)
+            return UploadSheetMade::ReadFailed;
+        sheet.sheetName = u"代发工资代报销"_s;
+        sheet.cutOff = 6;
+        sheet.count = QString::number(instructions.size());
+        sheet.total = SumColumn(instructions, 2);
+        for (qsizetype i = 0; i < instructions.size(); ++i) {
+            sheet.rows.append(QStringList{QString::number(i + 1)} + instructions[i]);
+            // These instructions have no payer of their own: the same payee and amount repeat.
+            const int number = listNumbers.value(RowAt(instructions[i], 4));
+            sheet.review.append({number > 0 ? number : int(i) + 1, QString(),
+                                 RowAt(instructions[i], 1), QString(), RowAt(instructions[i], 2)});
+        }
+        sheet.repeatWhat = u"收款账号、金额相同"_s;
+        return UploadSheetMade::Made;
+    }
+    }
+    return UploadSheetMade::ReadFailed;
+}
+
+QString UploadFileNamePrefix(UploadFileKind kind) {
+    return kind == UploadFileKind::Batch ? u"plzzwj-"_s : u"dfdbx-"_s;
+}
+
+int WriteUploadSheet(const QString &path, const UploadSheet &sheet) {
+    std::map<int, RowList> rows;
+    for (qsizetype i = 0; i < sheet.rows.size(); ++i)
+        rows.emplace(static_cast<int>(i), sheet.rows[i]);
+    return WriteWorkbook(true, path, sheet.sheetName, sheet.cutOff, sheet.count, sheet.total, rows);
+}
