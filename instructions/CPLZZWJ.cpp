@@ -49,21 +49,28 @@ bool importRowPasses(const std::map<int, QString> &cells) {
 CPLZZWJ::CPLZZWJ(QWidget *parent) : InstructionList(parent), ui_(std::make_unique<Ui::CPLZZWJ>()) {
     ui_->setupUi(this);
     const Qt::Alignment left = Qt::AlignLeft;
+    // The columns follow their content. So that the account numbers, the names and the amount
+    // show in the list's width, the payee's bank gives up width first, then the two names, then
+    // the columns of codes shown as words (down to their words, the header cut short).
+    const ColumnFit bank{1, 2};
+    const ColumnFit name{2, 4};
+    const ColumnFit words{3, 0};
     setUpList({{{40, Qt::AlignCenter},
                 {150, left},
+                {150, left, name},
+                {100, left, words},
+                {70, left, words},
                 {150, left},
-                {100, left},
-                {70, left},
-                {150, left},
-                {150, left},
-                {300, left},
-                {70, left},
+                {150, left, name},
+                {300, left, bank},
+                {70, left, words},
                 {100, left},
                 {200, left},
                 {300, left}},
                false,
                kSerseqNo,
-               kAmount});
+               kAmount,
+               9});
     load();
 }
 
@@ -187,10 +194,8 @@ void CPLZZWJ::makeUploadFile() {
             ShowStoreReadFailed(this);
             return false;
         }
-        if (instructions.isEmpty()) {
-            tell(u"导出数据失败，没有导出数据"_s, Caption::empty());
-            return false;
-        }
+        if (instructions.isEmpty())
+            sheet.nothingToWrite = u"导出数据失败，没有导出数据"_s;
         sheet.sheetName = u"批量转账文件"_s;
         sheet.cutOff = 0;
         sheet.count = QString::number(instructions.size());

@@ -126,6 +126,15 @@ void InstructionList::showTotals() {
         return;
     totalsLabel_->setText(
         u"共%1笔 合计%2元"_s.arg(rows_.size()).arg(SumColumn(rows_, setup_.amountColumn)));
+    fitColumns();
+}
+
+// The columns take the widths of what they show now.
+void InstructionList::fitColumns() {
+    QList<ColumnFit> fits;
+    for (const ListColumn &column : std::as_const(setup_.columns))
+        fits.append(column.fit);
+    FitListColumns(list_, fits, setup_.amountListColumn);
 }
 
 int InstructionList::selectedRow() const {
@@ -195,11 +204,9 @@ bool InstructionList::askToDelete(const QString &text) {
 
 void InstructionList::writeUploadFile(const QString &fileNamePrefix,
                                       const std::function<bool(UploadSheet &)> &make) {
-    const QString defaultName =
-        fileNamePrefix + QDate::currentDate().toString(u"yyyyMMdd"_s) + u".xls"_s;
-    const QString path = AskSaveFile(this, FileKind::UploadFile, kExcelFileFilter, defaultName);
-    if (path.isEmpty())
-        return;
+    // The instructions are read and reviewed before the clerk names a file: what the review
+    // finds may change the clerk's mind, and then no file name was chosen, and no existing file
+    // confirmed for overwriting, in vain.
     UploadSheet sheet;
     if (!make(sheet))
         return;
@@ -208,6 +215,15 @@ void InstructionList::writeUploadFile(const QString &fileNamePrefix,
         ShowMessage(this, InstructionReviewText(review, sheet.repeatWhat),
                     Caption::of(u"生成上传文件"_s), MessageButtons::YesNo) != MessageResult::Yes)
         return;
+    const QString defaultName =
+        fileNamePrefix + QDate::currentDate().toString(u"yyyyMMdd"_s) + u".xls"_s;
+    const QString path = AskSaveFile(this, FileKind::UploadFile, kExcelSaveFilter, defaultName);
+    if (path.isEmpty())
+        return;
+    if (!sheet.nothingToWrite.isEmpty()) {
+        tell(sheet.nothingToWrite, Caption::empty());
+        return;
+    }
     std::map<int, RowList> rows;
     for (qsizetype i = 0; i < sheet.rows.size(); ++i)
         rows.emplace(static_cast<int>(i), sheet.rows[i]);

@@ -58,11 +58,15 @@ protected:
         // Positions of the key and of the amount in a kept row.
         int keyColumn = 0;
         int amountColumn = 0;
+        // The list column of the amount: the columns up to it show in the list's width (see
+        // FitListColumns), with the widths of their content.
+        int amountListColumn = 0;
     };
     // Called once the layout is built: sizes the form, finds the list and the buttons by their
     // object names, gives the list its styles (whole-row single selection always shown, movable
     // headers, grid lines, white background, the last column filling the rest of the list) and
-    // the widths and alignments of its columns (the headers come from the layout), connects the
+    // the alignments of its columns (the headers come from the layout), fits the columns to their
+    // content after every change (FitListColumns), connects the
     // six buttons to their commands inside the action guard, and follows the selection. The
     // label "totalsLabel" below the list shows the count and the exact total of the kept rows
     // ("共3笔 合计3.60元", the figures of A1 and B1 of the upload file) after every change.
@@ -119,15 +123,17 @@ protected:
         RowSet rows;          // written from row 2, in order
         QList<InstructionNumbers> review; // the instructions as the review sees them
         QString repeatWhat;               // what repeated instructions have in common
+        // When not empty, no file is written: this is told (empty caption) once the file was
+        // chosen.
+        QString nothingToWrite;
     };
-    // Asks for the file (default name: prefix, local date as yyyyMMdd, ".xls"); then `make`
-    // fills the sheet, or returns false when nothing is to be written (it has told why). Writes
-    // the workbook and tells the outcome with the number of instructions.
-    //
-    // Before it writes, what the form finds wrong with the instructions (`review`, when given)
+    // `make` reads the instructions and fills the sheet, or returns false when the read failed
+    // (it has told so). What the form finds wrong with the instructions (`review`, when given)
     // is asked about once, caption "生成上传文件": repeated instructions (`repeatWhat` names
-    // what they share) and numbers that fail their check, by "序号". On No nothing is written;
-    // with nothing found there is no question.
+    // what they share) and numbers that fail their check, by "序号"; on No nothing is written,
+    // and with nothing found there is no question. Only then the save dialog asks for the file
+    // (Excel 97-2003 workbooks only; default name: prefix, local date as yyyyMMdd, ".xls").
+    // Writes the workbook and tells the outcome with the number of instructions.
     void writeUploadFile(const QString &fileNamePrefix,
                          const std::function<bool(UploadSheet &)> &make);
 
@@ -164,6 +170,7 @@ private:
     void addListRow(const RowList &instruction, bool fromStore);
     void clearList();
     void showTotals();
+    void fitColumns();
 
     QTableWidget *list_ = nullptr;
     QLabel *totalsLabel_ = nullptr;

@@ -133,7 +133,7 @@ void CFKZHWH::modify() {
         return;
     }
     const QString key = RowAt(recordOfRow(row), kKey);
-    if (!ask(kConfirmUpdate, kUpdateCaption))
+    if (!confirmUpdate())
         return;
     if (ExecWrite(Sql::PayAccountMaintain::Update, WriteOp::Modify,
                   TableKind::SalaryExpenseMaintenance, {{0, account}, {1, name}, {2, key}}) == 0) {

@@ -204,7 +204,7 @@ void CSKZHWH::modify() {
         reset();
         return;
     }
-    if (!ask(kConfirmUpdate, kUpdateCaption))
+    if (!confirmUpdate())
         return;
     if (account.isEmpty()) {
         tell(kAccountRequired);

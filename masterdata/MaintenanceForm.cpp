@@ -2,6 +2,7 @@
 
 #include "FieldRules.h"
 #include "ImportMessages.h"
+#include "MasterDataTexts.h"
 #include "ShowWorkbookReadError.h"
 #include "SpreadsheetBridge.h"
 #include "StoreMessages.h"
@@ -214,6 +215,12 @@ bool MaintenanceForm::ask(const QString &text, const QString &caption) {
            MessageResult::Yes;
 }
 
+bool MaintenanceForm::confirmUpdate() {
+    return ShowMessage(this, MasterDataText::kConfirmUpdate,
+                       Caption::of(MasterDataText::kUpdateCaption), MessageButtons::YesNo,
+                       MessageResult::Yes) == MessageResult::Yes;
+}
+
 bool MaintenanceForm::confirmNumbers(const QList<NumberFinding> &findings) {
     return findings.isEmpty() || ask(NumberQuestionText(findings), kNumberQuestionCaption);
 }
@@ -297,7 +304,7 @@ void MaintenanceForm::importWorkbook(const ImportPlan &plan,
 
 void MaintenanceForm::exportWorkbook(const ExportPlan &plan,
                                      const std::function<RowSet(bool &read)> &rows) {
-    const QString path = AskSaveFile(this, FileKind::MasterData, kExcelFileFilter,
+    const QString path = AskSaveFile(this, FileKind::MasterData, kExcelSaveFilter,
                                      DefaultExportFileName(plan.fileNamePrefix));
     if (path.isEmpty())
         return;

@@ -108,8 +108,12 @@ protected:
     // A message box with an OK button; the forms' messages have the empty caption unless a
     // step gives another.
     void tell(const QString &text, const Caption &caption = Caption::empty());
-    // A Yes/No question with a caption of its own; true for Yes.
+    // A Yes/No question with a caption of its own; true for Yes. Enter answers 否: these
+    // questions delete, replace a table or store what a check doubts.
     bool ask(const QString &text, const QString &caption);
+    // The question before a Modify stores what the clerk typed ("确认更新此条信息？", caption
+    // "更新"); true for Yes. It only confirms the change just typed, so Enter answers 是.
+    bool confirmUpdate();
     // When numbers fail their check, asks whether to store them anyway (NumberQuestionText,
     // caption "号码校验"); true for Yes, and when nothing failed.
     bool confirmNumbers(const QList<NumberFinding> &findings);

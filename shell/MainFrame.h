@@ -2,6 +2,7 @@
 // the top, the navigation column on the left, a two-tone divider and the work area.
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 
 class CSubView;
@@ -50,6 +51,9 @@ public:
     // "联行号更新": the bank directory update from a text file.
     QAction *updateBankDirectoryAction() const { return updateBankDirectoryAction_; }
     QAction *aboutAction() const { return aboutAction_; }
+    // The menu entries that show each work form, with the keys Ctrl+1 to Ctrl+6 in the order of
+    // the navigation buttons: the keyboard's way to the forms.
+    QAction *formAction(int formIndex) const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -66,4 +70,5 @@ private:
     QAction *exitAction_;
     QAction *updateBankDirectoryAction_;
     QAction *aboutAction_;
+    QList<QAction *> formActions_;
 };

@@ -505,7 +505,7 @@ TEST_F(PayerAccountForm, ExportWritesTheStoredRecordsAsTextWithoutTheirKeys) {
 
     ASSERT_EQ(ui.prompts().size(), 2);
     EXPECT_EQ(ui.prompts()[0].kind, ScriptedToolkit::Prompt::Kind::SaveFile);
-    EXPECT_EQ(ui.prompts()[0].filter, kExcelFileFilter);
+    EXPECT_EQ(ui.prompts()[0].filter, kExcelSaveFilter);
     EXPECT_EQ(ui.prompts()[0].fileName,
               u"fkzhwh-"_s + QDate::currentDate().toString(u"yyyyMMdd"_s) + u".xls"_s);
     EXPECT_EQ(shown(), QStringList{u"TOLVA-TOOL|导出数据成功,共导出数据2条"_s});

@@ -285,7 +285,7 @@ TEST_F(PayrollPayeeForm, ExportWritesTheFormsOwnRecords) {
     c.exportButton->click();
     EXPECT_EQ(ui.prompts()[0].fileName,
               u"dfdbx-"_s + QDate::currentDate().toString(u"yyyyMMdd"_s) + u".xls"_s);
-    EXPECT_EQ(ui.prompts()[0].filter, kExcelFileFilter);
+    EXPECT_EQ(ui.prompts()[0].filter, kExcelSaveFilter);
     EXPECT_EQ(shown(), QStringList{u"TOLVA-TOOL|导出数据成功,共导出数据2条"_s});
     const WrittenWorkbook book = ReadWrittenWorkbook(path);
     EXPECT_EQ(book.sheets.value(0), u"代发工资代报销"_s);
