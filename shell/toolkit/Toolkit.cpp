@@ -757,9 +757,33 @@ QWidget *FirstTabStop(QWidget *container) {
     return nullptr;
 }
 
+namespace {
+
+// Puts the window into the state in which the style draws focus frames each time it shows (Qt
+// leaves that state whenever a window is shown).
+class KeyboardFocusShown : public QObject {
+public:
+    explicit KeyboardFocusShown(QWidget *window) : QObject(window) {
+        setObjectName(u"keyboardFocusShown"_s);
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show && watched == parent())
+            static_cast<QWidget *>(watched)->setAttribute(Qt::WA_KeyboardFocusChange);
+        return false;
+    }
+};
+
+} // namespace
+
 void ShowKeyboardFocus(QWidget *window) {
-    if (window)
-        window->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    if (!window)
+        return;
+    QWidget *top = window->window();
+    top->setAttribute(Qt::WA_KeyboardFocusChange);
+    if (!top->findChild<QObject *>(u"keyboardFocusShown"_s, Qt::FindDirectChildrenOnly))
+        new KeyboardFocusShown(top);
 }
 
 void SetEnabledKeepingFocus(QWidget *control, bool enabled, QWidget *focusTarget) {
