@@ -50,11 +50,11 @@ CPLZZWJ::CPLZZWJ(QWidget *parent) : InstructionList(parent), ui_(std::make_uniqu
     ui_->setupUi(this);
     const Qt::Alignment left = Qt::AlignLeft;
     // The columns follow their content. So that the account numbers, the names and the amount
-    // show in the list's width, the payee's bank gives up width first, then the two names, then
-    // the columns of codes shown as words (down to their words, the header cut short).
+    // show in the list's width, the payee's bank gives up width first, then the columns of codes
+    // shown as words (down to their words, the header cut short), then the two names.
     const ColumnFit bank{1, 2};
-    const ColumnFit name{2, 4};
-    const ColumnFit words{3, 0};
+    const ColumnFit words{2, 0};
+    const ColumnFit name{3, 4};
     setUpList({{{40, Qt::AlignCenter},
                 {150, left},
                 {150, left, name},

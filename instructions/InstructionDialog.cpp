@@ -15,6 +15,7 @@ void InstructionDialog::finishSetup(int widthUnits, int heightUnits) {
         button->setDefault(false);
     }
     ShowKeyboardFocus(this);
+    TabToCheckedRadios(this);
 }
 
 void InstructionDialog::focusFirstField() {

@@ -52,6 +52,7 @@ void MaintenanceForm::setUpPattern(const QList<ListColumn> &columns) {
     columns_ = columns;
 
     SetUpRecordList(list_, columns);
+    TabToCheckedRadios(this);
 
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             Guarded(this, [this] { selectionChanged(); }));

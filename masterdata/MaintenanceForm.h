@@ -46,8 +46,8 @@ protected:
     // Called once the layout is built: finds the list and the buttons by their object names,
     // gives the list its styles (whole-row single selection, movable headers, grid lines, white
     // background, the last column stretched) and the widths, scaled to the list's font, and
-    // alignments of its columns (the headers come from the layout), and runs selectionChanged()
-    // whenever the selection changes.
+    // alignments of its columns (the headers come from the layout), has Tab stop at the checked
+    // radio button of a group, and runs selectionChanged() whenever the selection changes.
     void setUpPattern(const QList<ListColumn> &columns);
     // Runs the command when the button is clicked, inside the action guard.
     void onClick(QAbstractButton *button, std::function<void()> command);

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QResizeEvent>
 #include <QSettings>
 #include <QSpacerItem>
@@ -643,19 +644,34 @@ public:
         const int columns = model ? model->columnCount() : 0;
         if (columns == 0)
             return;
-        const QFontMetrics metrics(list_->font());
-        // What a cell needs beside its text, as the list's delegate draws it, and the grid line.
-        const int margin =
-            2 * (list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1) +
-            (list_->showGrid() ? 1 : 0);
+        // Text widths as the delegate takes them: in fractions of pixels, rounded up.
+        const QFontMetricsF metrics(list_->font());
+        const auto advance = [&metrics](const QString &text) {
+            return qCeil(metrics.horizontalAdvance(text));
+        };
         const int rows = model->rowCount();
+        // What a cell needs beside its text, as the list's delegate draws it, and the grid line.
+        int margin =
+            2 * (list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1);
+        for (int column = 0; column < columns && rows > 0; ++column) {
+            const QModelIndex sample = model->index(0, column);
+            const QString text = sample.data(Qt::DisplayRole).toString();
+            const QAbstractItemDelegate *delegate = list_->itemDelegateForIndex(sample);
+            if (text.isEmpty() || !delegate)
+                continue;
+            QStyleOptionViewItem option;
+            option.initFrom(list_);
+            option.widget = list_;
+            margin = delegate->sizeHint(option, sample).width() - advance(text);
+            break;
+        }
+        margin += list_->showGrid() ? 1 : 0;
         QList<int> widest(columns, 0); // the widest cell text
         const auto measure = [&](int row) {
             for (int column = 0; column < columns; ++column) {
                 const QString text = model->index(row, column).data(Qt::DisplayRole).toString();
                 if (!text.isEmpty())
-                    widest[column] =
-                        std::max(widest[column], metrics.horizontalAdvance(text) + margin);
+                    widest[column] = std::max(widest[column], advance(text) + margin);
             }
         };
         for (int row = 0; row < std::min(rows, kFitSampleRows); ++row)
@@ -671,9 +687,9 @@ public:
             if (fit.yieldStage > 0)
                 least[column] = std::min(
                     width[column],
-                    fit.leastChars > 0
-                        ? metrics.horizontalAdvance(QString(fit.leastChars, u'中')) + margin
-                        : std::max(widest[column], header->minimumSectionSize()));
+                    std::max(header->minimumSectionSize(),
+                             fit.leastChars > 0 ? advance(QString(fit.leastChars, u'中')) + margin
+                                                : widest[column]));
         }
 
         // The columns up to the one that must show, in the order the list shows them.
@@ -755,6 +771,53 @@ QWidget *FirstTabStop(QWidget *container) {
             return w;
     }
     return nullptr;
+}
+
+namespace {
+
+// Gives the checked button of each group of radio buttons (the exclusive ones of one parent) the
+// Tab stop: again whenever a button of a group changes (also while one of them has its signals
+// blocked, the other one tells) and when the container shows (a dialog that set its buttons
+// with all signals blocked).
+class RadioTabStops : public QObject {
+public:
+    explicit RadioTabStops(QWidget *container) : QObject(container), container_(container) {
+        setObjectName(u"radioTabStops"_s);
+        for (QRadioButton *radio : container->findChildren<QRadioButton *>()) {
+            if (radio->autoExclusive())
+                connect(radio, &QAbstractButton::toggled, this, &RadioTabStops::follow);
+        }
+        container->installEventFilter(this);
+        follow();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == container_ && event->type() == QEvent::Show)
+            follow();
+        return false;
+    }
+
+private:
+    void follow() {
+        for (QRadioButton *radio : container_->findChildren<QRadioButton *>()) {
+            if (!radio->autoExclusive() || !radio->isChecked() || !radio->parentWidget())
+                continue;
+            for (QRadioButton *button :
+                 radio->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly)) {
+                if (button->autoExclusive())
+                    button->setFocusPolicy(button == radio ? Qt::StrongFocus : Qt::ClickFocus);
+            }
+        }
+    }
+
+    QWidget *container_;
+};
+
+} // namespace
+
+void TabToCheckedRadios(QWidget *container) {
+    if (!container->findChild<QObject *>(u"radioTabStops"_s, Qt::FindDirectChildrenOnly))
+        new RadioTabStops(container);
 }
 
 namespace {

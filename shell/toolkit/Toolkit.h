@@ -257,6 +257,12 @@ void FitListColumns(QTableView *list, const QList<ColumnFit> &fits, int mustShow
 // nullptr.
 QWidget *FirstTabStop(QWidget *container);
 
+// Makes Tab stop at the checked button of each group of radio buttons inside `container` (as it
+// does in Windows dialogs), also after the check moves. Qt itself stops at the button of a group
+// that had the focus last, or else at the group's first: an unchecked one, where a Space would
+// change the choice unseen.
+void TabToCheckedRadios(QWidget *container);
+
 // Shows the keyboard focus of a window's controls from the moment it opens, as it shows after the
 // first Tab: the focused control draws its focus frame (the style draws it only once the window
 // has seen a focus change by the keyboard).

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <QTableView>
 #include <QTest>
 #include <memory>
 
@@ -128,6 +129,64 @@ TEST(KeyboardShellDialogs, TabInReadingOrderWithTheFocusShownFromTheStart) {
             EXPECT_TRUE(ShowsFocusFrame(first)) << ControlName(first).toStdString();
         }
         ExpectTabInReadingOrder(dialog.get());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// At the main window's size the instruction lists show the account numbers, the names and the
+// amount without scrolling: the columns take the widths of their content, and the payee's bank
+// and the columns of codes give up width first.
+TEST(KeyboardColumns, ListsShowAccountsNamesAndAmountAtTheWindowsSize) {
+    TempStore store;
+    ScriptedToolkit ui;
+    const QString account = u"6222021001122334455"_s; // 19 digits
+    const QString company = u"北京云杉科技有限公司"_s;
+    for (int i = 0; i < 3; ++i) {
+        store.exec(u"insert into BatchTransferFile values('k%1','%2','%3','%2','%3',"
+                   "'中国工商银行股份有限公司北京市分行营业部','102100099996','0','CNY',"
+                   "'1234567.89','1','0','1','货款','十二月货款');"_s.arg(i)
+                       .arg(account, company));
+        store.exec(u"insert into SalaryExpenseFile values('%1','%2','1234567.89','十二月工资',"
+                   "'p%3');"_s.arg(account, company)
+                       .arg(i));
+    }
+    CMainFrame frame;
+    ASSERT_TRUE(ShowActive(&frame));
+    struct Case {
+        int form;
+        QList<int> whole; // columns shown whole: account numbers, amount
+        QList<int> names; // columns shown, cut to no fewer than four characters
+    };
+    for (const Case &c : {Case{0, {0, 1, 5, 9}, {2, 6}}, Case{1, {0, 1, 3}, {2}}}) {
+        SCOPED_TRACE(c.form);
+        frame.formAction(c.form)->trigger();
+        DeliverPosted();
+        auto *list = frame.workArea()->form(c.form)->findChild<QTableView *>(u"list"_s);
+        ASSERT_NE(list, nullptr);
+        const int width = list->viewport()->width();
+        QStringList widths;
+        for (int column = 0; column < list->model()->columnCount(); ++column)
+            widths.append(QString::number(list->columnWidth(column)));
+        SCOPED_TRACE(u"viewport %1, columns %2"_s.arg(width).arg(widths.join(u' ')).toStdString());
+        for (int row = 0; row < 3; ++row) {
+            for (const int column : c.whole + c.names) {
+                const QModelIndex cell = list->model()->index(row, column);
+                const QRect rect = list->visualRect(cell);
+                EXPECT_GE(rect.left(), 0) << column;
+                EXPECT_LE(rect.right(), width) << column;
+                if (c.whole.contains(column)) {
+                    EXPECT_FALSE(IsCellTextCut(list, cell)) << column;
+                }
+            }
+            for (const int column : c.names) {
+                EXPECT_GE(list->columnWidth(column),
+                          list->fontMetrics().horizontalAdvance(u"中中中中"_s))
+                    << column;
+            }
+        }
     }
 }
 

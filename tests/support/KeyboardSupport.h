@@ -168,7 +168,9 @@ public:
         int polls = 0;
         QObject::connect(poll, &QTimer::timeout, [poll, key, &seen, &found, &polls] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || !QApplication::focusWidget()) {
+            // The keys go to the box once it has the focus, never to the window below it.
+            if (!box || !box->isVisible() || !QApplication::focusWidget() ||
+                QApplication::focusWidget()->window() != box) {
                 // A box that never becomes the active one is closed after two seconds, so that
                 // the test fails instead of waiting for ever.
                 if (++polls > 400) {
