@@ -1,6 +1,7 @@
 #include "DirectoryUpdate.h"
 
 #include "FieldRules.h"
+#include "KeptCopies.h"
 #include "LocalStore.h"
 #include "NumberChecks.h"
 #include "Statements.h"
@@ -286,6 +287,8 @@ public:
         : progress_(options.progress), linesPerCommit_(std::max(1, options.linesPerCommit)) {}
 
     DirectoryUpdateOutcome run(QIODevice &source) {
+        // A wait for another program's lock asks the progress too, so a cancel ends the wait.
+        const StoreWaitWatch watch([this] { return keepGoing(); });
         total_ = source.isSequential() ? 0 : std::max<qint64>(0, source.size() - source.pos());
         LineReader reader(source);
         if (!reader.start())
@@ -301,7 +304,7 @@ public:
             bytesDone_ = reader.bytesDone();
             if (progress_ && untilProgress-- == 0) {
                 untilProgress = kLinesPerProgress - 1;
-                if (!progress_(bytesDone_, total_))
+                if (!keepGoing())
                     return finish(number, DirectoryStop::Cancelled);
             }
             if (result == LineReader::Result::TooLong)
@@ -342,17 +345,63 @@ private:
         if (!outcome_.stopped()) {
             outcome_.stop = why;
             outcome_.stopLine = number;
+            if (why == DirectoryStop::NotWritten)
+                outcome_.failure = LastStoreFailure();
         }
         return false;
+    }
+
+    // A transaction of the update. Until one has been committed, each also keeps the directory as
+    // it was before the update (KeptCopies.h), so the copy is stored with the first lines stored.
+    std::unique_ptr<StoreTransaction> begin() {
+        if (copyKept_)
+            return std::make_unique<StoreTransaction>();
+        auto transaction = std::make_unique<StoreTransaction>(WithKeptCopies{});
+        if (transaction->isOpen() &&
+            !KeepTable(KeptTable::UnionPayBankInf, KeptStep::DirectoryUpdate))
+            transaction->rollback();
+        return transaction;
+    }
+
+    // Asks the progress whether to go on; once cancelled, stays cancelled.
+    bool keepGoing() {
+        if (!cancelled_ && progress_ && !progress_(bytesDone_, total_))
+            cancelled_ = true;
+        return !cancelled_;
+    }
+
+    // Why the store refused the last write: a cancel taken during a wait, another program's
+    // lock, or a fault of the store or of the line.
+    DirectoryStop whyNotWritten() const {
+        if (cancelled_)
+            return DirectoryStop::Cancelled;
+        if (LastStoreFailureWasBusy())
+            return DirectoryStop::Busy;
+        return DirectoryStop::NotWritten;
+    }
+
+    // The first line of the batch that is not committed, else `number`.
+    qint64 firstUnstored(qint64 number) const {
+        return pending_.isEmpty() ? number : pending_.front().number;
+    }
+
+    // A busy store or a cancel: what is committed stays, the batch is rolled back, and the
+    // update stops at the batch's first line.
+    bool stopBatch(qint64 number, DirectoryStop why) {
+        scope_.reset();
+        const qint64 first = firstUnstored(number);
+        clearPending();
+        return stop(first, why);
     }
 
     // Writes one line into the current batch. False when the update stops.
     bool write(qint64 number, const DirectoryBank &bank) {
         if (!scope_ || !scope_->isOpen()) {
-            scope_ = std::make_unique<StoreTransaction>();
+            scope_ = begin();
             if (!scope_->isOpen()) {
+                const DirectoryStop why = whyNotWritten();
                 scope_.reset();
-                return stop(number, DirectoryStop::NotWritten);
+                return stop(number, why);
             }
         }
         bool added = false;
@@ -364,22 +413,43 @@ private:
                 return commitPending();
             return true;
         }
+        if (const DirectoryStop why = whyNotWritten(); why != DirectoryStop::NotWritten)
+            return stopBatch(number, why);
         // The line was not written. SQLite undid that one statement only, unless it gave up the
         // whole transaction: then the batch's earlier lines are written again.
+        bool before;
         if (scope_->failed()) {
             scope_.reset();
-            rewritePending();
+            before = rewritePending();
         } else {
-            commitPending();
+            before = commitPending();
         }
-        return stop(number, DirectoryStop::NotWritten);
+        if (!before)
+            return false;
+        // The lines before it are stored: the line is tried once more on its own, so that a
+        // failure that came of the batch (its journal on a nearly full disk) is not blamed on it.
+        scope_.reset();
+        const PendingLine line{number, bank};
+        switch (writeTogether(std::span(&line, 1))) {
+        case Rewrite::Written:
+            return true;
+        case Rewrite::Failed:
+            return stop(number, DirectoryStop::NotWritten);
+        case Rewrite::Busy:
+            return stop(number, DirectoryStop::Busy);
+        case Rewrite::Cancelled:
+            return stop(number, DirectoryStop::Cancelled);
+        }
+        return false;
     }
 
-    // Commits the current batch. When the commit fails, the batch is written again.
+    // Commits the current batch. When the commit fails, the batch is written again, unless the
+    // store was busy or the update was cancelled during the wait.
     bool commitPending() {
         if (pending_.isEmpty())
             return true;
         if (scope_ && scope_->commit(true)) {
+            copyKept_ = true;
             outcome_.added += pendingAdded_;
             outcome_.updated += pendingUpdated_;
             for (const PendingLine &line : std::as_const(pending_))
@@ -387,6 +457,8 @@ private:
             clearPending();
             return true;
         }
+        if (const DirectoryStop why = whyNotWritten(); why != DirectoryStop::NotWritten)
+            return stopBatch(0, why);
         scope_.reset();
         return rewritePending();
     }
@@ -395,7 +467,8 @@ private:
     // that fails too, the first line that cannot be written is searched by halves: the first
     // half is written again in one transaction, and on success the second half, each half that
     // fails being halved in turn. That line stops the update and the lines before it are stored,
-    // as if every line had been written alone, in some 2 log2(n) transactions instead of n.
+    // as if every line had been written alone, in some 2 log2(n) transactions instead of n. A
+    // busy store stops the search at once: it is no fault of a line.
     bool rewritePending() {
         const QList<PendingLine> lines = pending_;
         clearPending();
@@ -410,6 +483,8 @@ private:
             return true;
         case Rewrite::Cancelled:
             return stop(lines.front().number, DirectoryStop::Cancelled);
+        case Rewrite::Busy:
+            return stop(lines.front().number, DirectoryStop::Busy);
         case Rewrite::Failed:
             break;
         }
@@ -419,24 +494,33 @@ private:
         return rewrite(lines.first(half)) && rewrite(lines.subspan(half));
     }
 
-    enum class Rewrite { Written, Failed, Cancelled };
+    enum class Rewrite { Written, Failed, Busy, Cancelled };
 
     // Writes the lines in one transaction. The progress is told as the lines go, so that its
     // dialog stays alive; a cancel rolls the lines back.
     Rewrite writeTogether(std::span<const PendingLine> lines) {
-        StoreTransaction again;
+        const std::unique_ptr<StoreTransaction> again = begin();
         qint64 added = 0;
         qint64 updated = 0;
-        bool written = again.isOpen();
+        bool written = again->isOpen();
         for (size_t i = 0; written && i < lines.size(); ++i) {
-            if (progress_ && i % kLinesPerProgress == 0 && !progress_(bytesDone_, total_))
+            if (progress_ && i % kLinesPerProgress == 0 && !keepGoing())
                 return Rewrite::Cancelled;
             bool isNew = false;
             written = UpsertBank(lines[i].bank, &isNew) == 0;
             ++(isNew ? added : updated);
         }
-        if (!written || !again.commit())
-            return Rewrite::Failed;
+        if (!written || !again->commit()) {
+            switch (whyNotWritten()) {
+            case DirectoryStop::Cancelled:
+                return Rewrite::Cancelled;
+            case DirectoryStop::Busy:
+                return Rewrite::Busy;
+            default:
+                return Rewrite::Failed;
+            }
+        }
+        copyKept_ = true;
         outcome_.added += added;
         outcome_.updated += updated;
         for (const PendingLine &line : lines)
@@ -461,8 +545,10 @@ private:
     }
 
     DirectoryProgress progress_;
-    qint64 total_ = 0;     // bytes of the file to read, 0 when unknown
-    qint64 bytesDone_ = 0; // bytes of the file read so far
+    bool cancelled_ = false;
+    bool copyKept_ = false; // a transaction with the copy of the directory was committed
+    qint64 total_ = 0;      // bytes of the file to read, 0 when unknown
+    qint64 bytesDone_ = 0;  // bytes of the file read so far
     int linesPerCommit_;
     std::unique_ptr<StoreTransaction> scope_;
     // The lines written since the last commit.

@@ -22,12 +22,24 @@
 // it holds bytes that are not valid in the file's encoding as decided (a zero byte included),
 // when it cannot be read, or when the caller cancels before it.
 //
+// The directory as it was before the update is kept (KeptCopies.h) in the update's first
+// transaction that is committed, so "数据恢复" can put it back.
+//
 // The lines are written in batches, each one transaction (StoreTransaction), so that a directory
 // of 150,000 banks takes seconds and not minutes. When a batch cannot be committed, or SQLite gave
 // up its transaction, its lines are written again before the update goes on or stops, so the
-// outcome stays the one above. Time and memory are bounded by what is read: a line is never held
-// beyond its limit, and a batch holds at most kDirectoryLinesPerCommit lines.
+// outcome stays the one above; a line that could not be written is tried once more on its own
+// after the lines before it are stored, so that a failure that came of the batch's size is not
+// blamed on a line. A store that another program holds (Busy) is no fault of a line: the update
+// stops at the first line not stored once the store's busy bound has run out, without writing
+// anything again. Time and memory are bounded by what is read: a line is never held beyond its
+// limit, and a batch holds at most kDirectoryLinesPerCommit lines.
+//
+// The progress callback is also asked while the update waits for another program's lock, so
+// that a cancel is taken during the wait.
 #pragma once
+
+#include "LocalStore.h"
 
 #include <QList>
 #include <QString>
@@ -60,7 +72,8 @@ enum class DirectoryStop {
     ReadFailed,   // the line could not be read
     LineTooLong,  // the line holds more than DirectoryLineLimit bytes
     InvalidBytes, // the line holds bytes that are not valid in the file's encoding
-    NotWritten,   // the line could not be written (store missing, locked, read-only, full)
+    NotWritten,   // the line could not be written (store missing, read-only, full, damaged)
+    Busy,         // another program held the store beyond the busy timeout
     Cancelled,    // the caller cancelled before the line
 };
 
@@ -73,6 +86,9 @@ struct DirectoryUpdateOutcome {
     QList<qint64> checkFailedLines; // the first kRowNumbersShown of them, by line number
     DirectoryStop stop = DirectoryStop::None;
     qint64 stopLine = 0; // the 1-based number of the line that stopped the update
+    // Why the store refused the line that stopped a NotWritten update (a store that is gone, a
+    // file of kept copies that cannot be written, ...).
+    StoreFailure failure = StoreFailure::None;
 
     bool stopped() const { return stop != DirectoryStop::None; }
 };

@@ -1,5 +1,6 @@
 #include "UpdateBankDirectory.h"
 
+#include "StoreMessages.h"
 #include "Toolkit.h"
 
 #include <QCoreApplication>
@@ -29,7 +30,12 @@ QString DirectoryUpdateMessage(const DirectoryUpdateOutcome &outcome) {
         return u"联行号文件第%1行含有无法识别的字符，更新已停止！\n可以识别的文件编码：GBK、UTF-8。\n"
                u"此前各行已保存。"_s.arg(line);
     case DirectoryStop::NotWritten:
-        return u"联行号文件第%1行写入失败，更新已停止！\n此前各行已保存。"_s.arg(line);
+        return WithStoreFaultLines(
+            u"联行号文件第%1行写入失败，更新已停止！\n此前各行已保存。"_s.arg(line),
+            outcome.failure);
+    case DirectoryStop::Busy:
+        return u"联行号文件第%1行写入失败，更新已停止！\n此前各行已保存。"_s.arg(line) + u'\n' +
+               kStoreBusyLine;
     case DirectoryStop::Cancelled:
         return u"联行号更新已取消，文件第%1行起未更新！\n此前各行已保存。"_s.arg(line);
     }

@@ -34,7 +34,7 @@ CDFGZBXWJ::CDFGZBXWJ(QWidget *parent)
                4,
                2,
                3});
-    load();
+    reload();
 }
 
 CDFGZBXWJ::~CDFGZBXWJ() = default;
@@ -45,7 +45,7 @@ QStringList CDFGZBXWJ::listCells(const RowList &instruction, bool fromStore) con
             fromStore ? FormatStoredAmount(AmountValue(amount)) : amount, RowAt(instruction, 3)};
 }
 
-void CDFGZBXWJ::load() {
+void CDFGZBXWJ::reload() {
     InstructionList::load(Sql::SalaryExpenseFile::SelectAll, TableKind::SalaryExpenseFile);
 }
 
@@ -55,12 +55,14 @@ long CDFGZBXWJ::onPayrollRecord(int wParam, const PayrollRecord *lParam) {
     if (wParam == kPayrollRecordStored) {
         appendInstruction(lParam->row());
     } else if (wParam == kPayrollRecordChanged) {
-        if (ExecWrite(Sql::SalaryExpenseFile::Update, WriteOp::Modify, TableKind::SalaryExpenseFile,
-                      lParam->values()) == 0) {
-            load();
+        // The instruction as it was is kept with the change.
+        if (ExecKeptWrite({KeptTable::SalaryExpenseFile, KeptStep::Modify, lParam->serseqNo},
+                          Sql::SalaryExpenseFile::Update, WriteOp::Modify,
+                          TableKind::SalaryExpenseFile, lParam->values()) == 0) {
+            reload();
             tell(u"账号:%1\n修改成功！"_s.arg(lParam->acctno), Caption::empty());
         } else {
-            tell(u"修改失败"_s, Caption::empty());
+            tell(WithStoreFaultLines(u"修改失败"_s), Caption::empty());
         }
     }
     return 0;
@@ -83,9 +85,11 @@ void CDFGZBXWJ::deleteOne() {
     if (!askToDelete(
             u"确认删除此条信息？\n账号:%1\n账户名:%2"_s.arg(selectedText(1), selectedText(2))))
         return;
-    if (ExecWrite(Sql::SalaryExpenseFile::DeleteByKey, WriteOp::Delete,
-                  TableKind::SalaryExpenseFile, {{0, RowAt(instruction, 4)}}) == 0)
-        load();
+    const QString key = RowAt(instruction, 4);
+    if (ExecKeptWrite({KeptTable::SalaryExpenseFile, KeptStep::Delete, key},
+                      Sql::SalaryExpenseFile::DeleteByKey, WriteOp::Delete,
+                      TableKind::SalaryExpenseFile, {{0, key}}) == 0)
+        reload();
     else
         tellDeleteFailed();
 }
@@ -109,7 +113,8 @@ void CDFGZBXWJ::modifyOne() {
 void CDFGZBXWJ::deleteAll() {
     if (!askToDelete(u"确认要清空代发工资、代报销所有信息？\n一旦清空,不能再进行恢复！！！"_s))
         return;
-    clearAll(Sql::SalaryExpenseFile::DeleteAll, TableKind::SalaryExpenseFile);
+    clearAll(Sql::SalaryExpenseFile::DeleteAll, TableKind::SalaryExpenseFile,
+             KeptTable::SalaryExpenseFile);
 }
 
 void CDFGZBXWJ::makeUploadFile() {
@@ -145,6 +150,7 @@ void CDFGZBXWJ::makeUploadFile() {
 void CDFGZBXWJ::importUploadFile() {
     ImportPlan plan;
     plan.clearStatement = Sql::SalaryExpenseFile::DeleteAll;
+    plan.keptTable = KeptTable::SalaryExpenseFile;
     plan.clearKind = TableKind::SalaryExpenseFile;
     plan.columnCount = 5;
     plan.sheetAccepted = [this](const SheetRows &sheet) {
@@ -156,7 +162,7 @@ void CDFGZBXWJ::importUploadFile() {
     plan.storeRow = [this](const std::map<int, QString> &cells) { return importRow(cells); };
     // The summary counts the rows actually stored.
     plan.summary = [](int stored, int) { return u"添加成功%1行"_s.arg(stored); };
-    plan.reload = [this] { load(); };
+    plan.reload = [this] { reload(); };
     plan.numberFindings = [](const std::map<int, QString> &cells) {
         return CheckNumbers({cellOf(cells, 3)});
     };

@@ -26,7 +26,7 @@ public:
 private:
     // Kept rows: acctno, acctname, amount, remark, serseq_no.
     QStringList listCells(const RowList &instruction, bool fromStore) const override;
-    void load();
+    void reload() override;
 
     void newInstruction() override;
     void deleteOne() override;

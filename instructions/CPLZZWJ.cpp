@@ -71,7 +71,7 @@ CPLZZWJ::CPLZZWJ(QWidget *parent) : InstructionList(parent), ui_(std::make_uniqu
                kSerseqNo,
                kAmount,
                9});
-    load();
+    reload();
 }
 
 CPLZZWJ::~CPLZZWJ() = default;
@@ -94,7 +94,7 @@ QStringList CPLZZWJ::listCells(const RowList &instruction, bool fromStore) const
             at(kRemark)};
 }
 
-void CPLZZWJ::load() {
+void CPLZZWJ::reload() {
     InstructionList::load(Sql::BatchTransferFile::SelectAll, TableKind::BatchTransferFile);
 }
 
@@ -124,9 +124,12 @@ long CPLZZWJ::insertRecord(const BatchTransferRecord &record) {
 // A changed instruction keeps its key; its FLAG2 becomes "0". Its row is rewritten in place.
 long CPLZZWJ::updateRecord(const BatchTransferRecord &record) {
     const QString flag2 = u"0"_s;
-    if (ExecWrite(Sql::BatchTransferFile::Update, WriteOp::Modify, TableKind::BatchTransferFile,
-                  record.values(record.key, flag2)) != 0) {
-        tell(u"账号%1修改信息失败！"_s.arg(record.payAcctno), Caption::of(u"失败提示"_s));
+    // The instruction as it was is kept with the change.
+    if (ExecKeptWrite({KeptTable::BatchTransferFile, KeptStep::Modify, record.key},
+                      Sql::BatchTransferFile::Update, WriteOp::Modify, TableKind::BatchTransferFile,
+                      record.values(record.key, flag2)) != 0) {
+        tell(WithStoreFaultLines(u"账号%1修改信息失败！"_s.arg(record.payAcctno)),
+             Caption::of(u"失败提示"_s));
         return kBatchRecordRefused;
     }
     // The kept row with the record's key is the one at the list row position.
@@ -157,10 +160,12 @@ void CPLZZWJ::deleteOne() {
             selectedText(1), selectedText(5), selectedText(9))))
         return;
     // Whether or not the delete succeeded, the list shows the table as it is; a failure is told.
-    if (ExecWrite(Sql::BatchTransferFile::DeleteByKey, WriteOp::Delete,
-                  TableKind::BatchTransferFile, {{0, RowAt(instruction, kSerseqNo)}}) != 0)
+    const QString key = RowAt(instruction, kSerseqNo);
+    if (ExecKeptWrite({KeptTable::BatchTransferFile, KeptStep::Delete, key},
+                      Sql::BatchTransferFile::DeleteByKey, WriteOp::Delete,
+                      TableKind::BatchTransferFile, {{0, key}}) != 0)
         tellDeleteFailed();
-    load();
+    reload();
 }
 
 void CPLZZWJ::modifyOne() {
@@ -179,7 +184,8 @@ void CPLZZWJ::modifyOne() {
 void CPLZZWJ::deleteAll() {
     if (!askToDelete(u"确认要清空批量转账文件所有信息？\n一旦清空,不能再进行恢复！！！"_s))
         return;
-    clearAll(Sql::BatchTransferFile::DeleteAll, TableKind::BatchTransferFile);
+    clearAll(Sql::BatchTransferFile::DeleteAll, TableKind::BatchTransferFile,
+             KeptTable::BatchTransferFile);
 }
 
 // Every instruction with its fourteen texts from PAY_ACCTNO to REMARK, codes as codes, in store
@@ -220,12 +226,13 @@ void CPLZZWJ::importUploadFile() {
     ImportPlan plan;
     plan.clearStatement = Sql::BatchTransferFile::DeleteAll;
     plan.clearKind = TableKind::BatchTransferFile;
+    plan.keptTable = KeptTable::BatchTransferFile;
     plan.columnCount = 14;
     plan.storeRow = [this](const std::map<int, QString> &cells) { return importRow(cells); };
     plan.summary = [](int stored, int refused) {
         return u"添加成功%1行,失败%2行"_s.arg(stored).arg(refused);
     };
-    plan.reload = [this] { load(); };
+    plan.reload = [this] { reload(); };
     plan.numberFindings = [](const std::map<int, QString> &cells) {
         return CheckNumbers({cellOf(cells, kRevAcctno)},
                             {BankNoToCheck(cellOf(cells, kContractBankNo))});

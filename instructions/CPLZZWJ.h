@@ -26,7 +26,7 @@ public:
 private:
     // Kept rows: the fifteen columns of BatchTransferFile in stored order.
     QStringList listCells(const RowList &instruction, bool fromStore) const override;
-    void load();
+    void reload() override;
     long insertRecord(const BatchTransferRecord &record);
     long updateRecord(const BatchTransferRecord &record);
 

@@ -71,6 +71,7 @@ void InstructionList::load(const char *statement, TableKind kind) {
     clearList();
     bool read = false;
     rows_ = QueryRows(statement, kind, {}, &read);
+    listRead_ = read;
     if (!read)
         ShowStoreReadFailed(this);
     for (const RowList &instruction : std::as_const(rows_))
@@ -79,6 +80,10 @@ void InstructionList::load(const char *statement, TableKind kind) {
 }
 
 void InstructionList::appendInstruction(const RowList &instruction) {
+    if (!listRead_) {
+        reload();
+        return;
+    }
     rows_.append(instruction);
     addListRow(instruction, false);
     showTotals();
@@ -96,15 +101,22 @@ void InstructionList::replaceInstruction(int position, const RowList &instructio
     showTotals();
 }
 
-bool InstructionList::clearAll(const char *statement, TableKind kind) {
-    if (ExecWrite(statement, WriteOp::Delete, kind, {}) != 0) {
+bool InstructionList::clearAll(const char *statement, TableKind kind, KeptTable kept) {
+    if (ExecKeptWrite({kept, KeptStep::DeleteAll}, statement, WriteOp::Delete, kind, {}) != 0) {
         tellDeleteFailed();
         return false;
     }
     rows_.clear();
+    listRead_ = true; // the table is empty: so is the whole list
     clearList();
     showTotals();
     return true;
+}
+
+void InstructionList::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (!listRead_)
+        RunGuarded(this, [this] { reload(); });
 }
 
 QHash<QString, int> InstructionList::listNumbersByKey() const {
@@ -192,7 +204,7 @@ void InstructionList::tell(const QString &text, const Caption &caption) {
 }
 
 void InstructionList::tellDeleteFailed() {
-    tell(WithStoreBusyLine(u"数据删除错误"_s), Caption::empty());
+    tell(WithStoreFaultLines(u"数据删除错误"_s), Caption::empty());
 }
 
 bool InstructionList::askToDelete(const QString &text) {
@@ -261,9 +273,11 @@ void InstructionList::importUploadWorkbook(const ImportPlan &plan) {
     // why, so no summary follows.
     TableReplacement replacement{plan.clearStatement,
                                  plan.clearKind,
+                                 plan.keptTable,
                                  true,
                                  [this] {
                                      rows_.clear();
+                                     listRead_ = true;
                                      clearList();
                                  },
                                  plan.storeRow,

@@ -16,6 +16,7 @@
 // deleteAllButton, uploadButton and importButton.
 #pragma once
 
+#include "KeptCopies.h"
 #include "LocalStore.h"
 #include "NumberChecks.h"
 #include "SpreadsheetBridge.h"
@@ -40,6 +41,9 @@ class InstructionList : public QWidget {
 
 public:
     ~InstructionList() override;
+
+    // Kept rows and list from a fresh read of the store (after the table was restored).
+    void reloadFromStore() { reload(); }
 
     // The text of a cell of a workbook row (empty when absent).
     static QString cellOf(const std::map<int, QString> &cells, int column);
@@ -87,16 +91,21 @@ protected:
     virtual QStringList listCells(const RowList &instruction, bool fromStore) const = 0;
 
     const RowSet &keptRows() const { return rows_; }
-    // Next number 1, the kept rows become the rows of the query, the list shows them.
+    // Next number 1, the kept rows become the rows of the query, the list shows them. A query
+    // that fails is told, and the list counts as unread until a reload succeeds.
     void load(const char *statement, TableKind kind);
-    // Adds an instruction just stored at the end of the kept rows and of the list.
+    // Kept rows and list from a fresh read of the store (the form's own load).
+    virtual void reload() = 0;
+    // Adds an instruction just stored at the end of the kept rows and of the list. A list that
+    // could not be read is read again instead, so that no partial list and no partial total is
+    // taken for the table; so it is when the form is shown.
     void appendInstruction(const RowList &instruction);
     // Replaces the kept row and the list row at a position.
     void replaceInstruction(int position, const RowList &instruction);
-    // Runs the delete-all statement; on success the kept rows and the list are emptied and the
-    // next number becomes 1, on failure that is told and nothing changes. Returns whether the
-    // statement succeeded.
-    bool clearAll(const char *statement, TableKind kind);
+    // Runs the delete-all statement, keeping the table as it was (KeptCopies.h) in the same
+    // transaction; on success the kept rows and the list are emptied and the next number becomes
+    // 1, on failure that is told and nothing changes. Returns whether the statement succeeded.
+    bool clearAll(const char *statement, TableKind kind, KeptTable kept);
     // The selected list row, or -1.
     int selectedRow() const;
     // The text that a column of the selected list row shows now (empty when no row is selected).
@@ -141,7 +150,8 @@ protected:
     struct ImportPlan {
         const char *clearStatement; // empties the table
         TableKind clearKind;
-        int columnCount; // columns read from the sheet, from A
+        KeptTable keptTable; // the table, kept as it was before the import
+        int columnCount;     // columns read from the sheet, from A
         // Whether the rows read make an upload file at all (it has told why not); may be empty.
         std::function<bool(const SheetRows &)> sheetAccepted;
         // Checks and stores one data row (its cells by column number, from 1).
@@ -165,6 +175,8 @@ protected:
     // check. Runs under the wait cursor.
     void importUploadWorkbook(const ImportPlan &plan);
 
+    void showEvent(QShowEvent *event) override;
+
 private:
     void selectionChanged();
     void addListRow(const RowList &instruction, bool fromStore);
@@ -184,5 +196,6 @@ private:
     ListSetup setup_;
 
     RowSet rows_;
+    bool listRead_ = true;
     int nextNumber_ = 1;
 };

@@ -63,7 +63,8 @@ void CFKZHWH::add() {
         tell(kAccountNotDigits);
         return;
     }
-    if (hasRecord(kAccount, account)) {
+    // The store, not the list, tells whether the account is held: the list may be unread.
+    if (storeHolds(Sql::PayAccountMaintain::SelectAccount, account)) {
         tell(kAccountExists);
         return;
     }
@@ -71,21 +72,32 @@ void CFKZHWH::add() {
         tell(kSpecialChars);
         return;
     }
-    if (!insert(account, name))
+    switch (insert(account, name, Sql::PayAccountMaintain::InsertNewAccount)) {
+    case Stored::Yes:
+        break;
+    case Stored::Held: // stored meanwhile by another program
+        tell(kAccountExists);
+        return;
+    case Stored::Failed:
         tell(kAddFailed);
+        break;
+    }
     clearFields();
 }
 
-bool CFKZHWH::insert(const QString &account, const QString &name) {
+MaintenanceForm::Stored CFKZHWH::insert(const QString &account, const QString &name,
+                                        const char *statement) {
     const QString key = MakeSerialNo(KeyedTable::PayAccountMaintain);
-    if (ExecWrite(Sql::PayAccountMaintain::Insert, WriteOp::Add, TableKind::PayAccountMaintain,
-                  {{0, account}, {1, name}, {2, key}}) != 0) {
-        tell(kInsertFailed.arg(account));
-        return false;
+    int written = 0;
+    if (ExecWrite(statement, WriteOp::Add, TableKind::PayAccountMaintain,
+                  {{0, account}, {1, name}, {2, key}}, &written) != 0) {
+        tellStoreFailure(kInsertFailed.arg(account));
+        return Stored::Failed;
     }
-    const int record = appendRecord({account, name, key});
-    addListRow({account, name}, record);
-    return true;
+    if (written == 0)
+        return Stored::Held;
+    showStored({account, name, key}, QStringList{account, name});
+    return Stored::Yes;
 }
 
 void CFKZHWH::deleteSelected() {
@@ -97,9 +109,10 @@ void CFKZHWH::deleteSelected() {
     const QString account = cellText(row, 1);
     // The record of the selected row itself: after an import two rows may share an account.
     const QString key = RowAt(recordOfRow(row), kKey);
-    if (ExecWrite(Sql::PayAccountMaintain::DeleteByKey, WriteOp::Delete,
-                  TableKind::ReceiptAccountMaintain, {{0, key}}) != 0) {
-        tell(u"账号:%1\n删除失败!"_s.arg(account));
+    if (ExecKeptWrite({KeptTable::PayAccountMaintain, KeptStep::Delete, key},
+                      Sql::PayAccountMaintain::DeleteByKey, WriteOp::Delete,
+                      TableKind::ReceiptAccountMaintain, {{0, key}}) != 0) {
+        tellStoreFailure(u"账号:%1\n删除失败!"_s.arg(account));
     } else {
         removeRecords(kAccount, account);
         tell(kDeleted.arg(account));
@@ -121,11 +134,15 @@ void CFKZHWH::modify() {
         tell(kAccountNotDigits);
         return;
     }
-    if (account != oldAccount && hasRecord(kAccount, account)) {
+    const bool newAccount = account != oldAccount;
+    const auto accountHeld = [&] {
         tell(kModifiedAccountExists);
         clearRowState(row);
         clearFields();
         showResetButtons();
+    };
+    if (newAccount && storeHolds(Sql::PayAccountMaintain::SelectAccount, account)) {
+        accountHeld();
         return;
     }
     if (!HasNoSpecialChars(name)) {
@@ -135,13 +152,22 @@ void CFKZHWH::modify() {
     const QString key = RowAt(recordOfRow(row), kKey);
     if (!confirmUpdate())
         return;
-    if (ExecWrite(Sql::PayAccountMaintain::Update, WriteOp::Modify,
-                  TableKind::SalaryExpenseMaintenance, {{0, account}, {1, name}, {2, key}}) == 0) {
+    switch (update({KeptTable::PayAccountMaintain, KeptStep::Modify, key},
+                   newAccount ? Sql::PayAccountMaintain::UpdateToNewAccount
+                              : Sql::PayAccountMaintain::Update,
+                   TableKind::SalaryExpenseMaintenance, {{0, account}, {1, name}, {2, key}},
+                   newAccount ? Sql::PayAccountMaintain::SelectAccount : nullptr, account)) {
+    case Stored::Yes:
         reload();
         tell(kNameModified.arg(account));
         reset();
-    } else {
-        tell(kModifyFailed);
+        break;
+    case Stored::Held:
+        accountHeld();
+        return;
+    case Stored::Failed:
+        tellStoreFailure(kModifyFailed);
+        break;
     }
     clearRowState(row);
     clearFields();
@@ -153,10 +179,12 @@ void CFKZHWH::reset() {
 }
 
 void CFKZHWH::importExcel() {
-    importWorkbook({Sql::PayAccountMaintain::DeleteAll, TableKind::PayAccountMaintain, 2,
-                    [this] { reload(); }},
+    importWorkbook({Sql::PayAccountMaintain::DeleteAll, TableKind::PayAccountMaintain,
+                    KeptTable::PayAccountMaintain, 2, [this] { reload(); }},
                    [this](const SheetRow &row) {
-                       return ValidateImportRow(row) && insert(cellOf(row, 1), cellOf(row, 2));
+                       return ValidateImportRow(row) &&
+                              insert(cellOf(row, 1), cellOf(row, 2),
+                                     Sql::PayAccountMaintain::Insert) == Stored::Yes;
                    });
 }
 

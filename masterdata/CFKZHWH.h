@@ -18,10 +18,11 @@ public:
     ~CFKZHWH() override;
 
 private:
-    void reload();
+    void reload() override;
     void add();
-    // Stores a new record and appends it to the list; tells the user when the store refuses.
-    bool insert(const QString &account, const QString &name);
+    // Stores a new record by the insert statement (a guarded one stores nothing when the account
+    // is held) and lists it; tells the user when the store refuses.
+    Stored insert(const QString &account, const QString &name, const char *statement);
     void deleteSelected();
     void modify();
     void reset();

@@ -75,7 +75,8 @@ void CGZBXWH::add() {
         tell(kSpecialChars);
         return;
     }
-    if (hasRecord(kAccount, account)) {
+    // The store, not the list, tells whether the account is held: the list may be unread.
+    if (storeHolds(Sql::SalaryExpenseMaintenance::SelectAccount, account)) {
         tell(kAccountExists);
         return;
     }
@@ -83,7 +84,13 @@ void CGZBXWH::add() {
     // stays for correction.
     if (!confirmNumbers(CheckNumbers({account})))
         return;
-    if (!insert(account, name)) {
+    switch (insert(account, name, Sql::SalaryExpenseMaintenance::InsertNewAccount)) {
+    case Stored::Yes:
+        break;
+    case Stored::Held: // stored meanwhile by another program
+        tell(kAccountExists);
+        return;
+    case Stored::Failed:
         tell(kAddFailed);
         return;
     }
@@ -91,16 +98,19 @@ void CGZBXWH::add() {
     tell(u"新增个人账号成功"_s);
 }
 
-bool CGZBXWH::insert(const QString &account, const QString &name) {
+MaintenanceForm::Stored CGZBXWH::insert(const QString &account, const QString &name,
+                                        const char *statement) {
     const QString key = MakeSerialNo(KeyedTable::SalaryExpenseMaintenance);
-    if (ExecWrite(Sql::SalaryExpenseMaintenance::Insert, WriteOp::Add,
-                  TableKind::SalaryExpenseMaintenance, {{0, account}, {1, name}, {2, key}}) != 0) {
-        tell(kInsertFailed.arg(account), Caption::of(u"导入"_s));
-        return false;
+    int written = 0;
+    if (ExecWrite(statement, WriteOp::Add, TableKind::SalaryExpenseMaintenance,
+                  {{0, account}, {1, name}, {2, key}}, &written) != 0) {
+        tellStoreFailure(kInsertFailed.arg(account), Caption::of(u"导入"_s));
+        return Stored::Failed;
     }
-    const int record = appendRecord({account, name, key});
-    addListRow({account, name}, record);
-    return true;
+    if (written == 0)
+        return Stored::Held;
+    showStored({account, name, key}, QStringList{account, name});
+    return Stored::Yes;
 }
 
 void CGZBXWH::deleteSelected() {
@@ -112,15 +122,16 @@ void CGZBXWH::deleteSelected() {
     const QString account = cellText(row, 1);
     // The record of the selected row itself: after an import two rows may share an account.
     const QString key = RowAt(recordOfRow(row), kKey);
-    if (ExecWrite(Sql::SalaryExpenseMaintenance::DeleteByKey, WriteOp::Delete,
-                  TableKind::SalaryExpenseMaintenance, {{0, key}}) == 0) {
+    if (ExecKeptWrite({KeptTable::SalaryExpenseMaintenance, KeptStep::Delete, key},
+                      Sql::SalaryExpenseMaintenance::DeleteByKey, WriteOp::Delete,
+                      TableKind::SalaryExpenseMaintenance, {{0, key}}) == 0) {
         removeRecords(kAccount, account);
         reload();
         clearRowState(row);
         tell(kDeleted.arg(account));
         reset();
     } else {
-        tell(u"数据删除错误"_s);
+        tellStoreFailure(u"数据删除错误"_s);
         reset();
     }
 }
@@ -144,10 +155,14 @@ void CGZBXWH::modify() {
         tell(kSpecialChars);
         return;
     }
-    if (account != oldAccount && hasRecord(kAccount, account)) {
+    const bool newAccount = account != oldAccount;
+    const auto accountHeld = [&] {
         tell(kModifiedAccountExists);
         clearRowState(row);
         reset();
+    };
+    if (newAccount && storeHolds(Sql::SalaryExpenseMaintenance::SelectAccount, account)) {
+        accountHeld();
         return;
     }
     const QString key = RowAt(recordOfRow(row), kKey);
@@ -155,9 +170,18 @@ void CGZBXWH::modify() {
         return;
     if (!confirmNumbers(CheckNumbers({account})))
         return;
-    if (ExecWrite(Sql::SalaryExpenseMaintenance::Update, WriteOp::Modify,
-                  TableKind::SalaryExpenseMaintenance, {{0, account}, {1, name}, {2, key}}) != 0) {
-        tell(kModifyFailed);
+    switch (update({KeptTable::SalaryExpenseMaintenance, KeptStep::Modify, key},
+                   newAccount ? Sql::SalaryExpenseMaintenance::UpdateToNewAccount
+                              : Sql::SalaryExpenseMaintenance::Update,
+                   TableKind::SalaryExpenseMaintenance, {{0, account}, {1, name}, {2, key}},
+                   newAccount ? Sql::SalaryExpenseMaintenance::SelectAccount : nullptr, account)) {
+    case Stored::Yes:
+        break;
+    case Stored::Held:
+        accountHeld();
+        return;
+    case Stored::Failed:
+        tellStoreFailure(kModifyFailed);
         return;
     }
     reload();
@@ -173,11 +197,13 @@ void CGZBXWH::reset() {
 }
 
 void CGZBXWH::importExcel() {
-    importWorkbook({Sql::SalaryExpenseMaintenance::DeleteAll, TableKind::PayAccountMaintain, 2,
-                    [this] { reload(); },
+    importWorkbook({Sql::SalaryExpenseMaintenance::DeleteAll, TableKind::PayAccountMaintain,
+                    KeptTable::SalaryExpenseMaintenance, 2, [this] { reload(); },
                     [](const SheetRow &row) { return CheckNumbers({cellOf(row, 1)}); }},
                    [this](const SheetRow &row) {
-                       return ValidateImportRow(row) && insert(cellOf(row, 1), cellOf(row, 2));
+                       return ValidateImportRow(row) &&
+                              insert(cellOf(row, 1), cellOf(row, 2),
+                                     Sql::SalaryExpenseMaintenance::Insert) == Stored::Yes;
                    });
 }
 
@@ -185,5 +211,12 @@ void CGZBXWH::exportExcel() {
     // The form's own records: the rows of the last reload and those added since.
     exportWorkbook(
         {u"dfdbx-"_s, u"代发工资代报销"_s, 3, u"导出数据失败，没有导出数据"_s, Caption::empty()},
-        [this](bool &) { return records(); });
+        [this](bool &read) {
+            // A list that could not be read is read again; still unread, it is told, not
+            // exported as if it were the table.
+            if (!listComplete())
+                reload();
+            read = listComplete();
+            return records();
+        });
 }

@@ -18,10 +18,10 @@ public:
     ~CGZBXWH() override;
 
 private:
-    void reload();
+    void reload() override;
     void add();
     // Stores a new record and appends it to the list; tells the user when the store refuses.
-    bool insert(const QString &account, const QString &name);
+    Stored insert(const QString &account, const QString &name, const char *statement);
     void deleteSelected();
     void modify();
     void reset();

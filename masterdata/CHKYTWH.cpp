@@ -52,15 +52,24 @@ void CHKYTWH::add() {
         tell(kSpecialChars);
         return;
     }
-    if (hasRecord(kPurpose, purpose)) {
-        tell(u"汇款用途已经存在"_s);
+    // The store, not the list, tells whether the purpose is held: the list may be unread. The
+    // insert itself stores nothing when it is (another program may have stored it meanwhile).
+    const QString exists = u"汇款用途已经存在"_s;
+    if (storeHolds(Sql::Purpose::SelectPurpose, purpose)) {
+        tell(exists);
         return;
     }
-    if (ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, purpose}}) != 0) {
-        tell(u"汇款用途添加错误"_s);
+    int written = 0;
+    if (ExecWrite(Sql::Purpose::InsertNew, WriteOp::Add, TableKind::purpose, {{0, purpose}},
+                  &written) != 0) {
+        tellStoreFailure(u"汇款用途添加错误"_s);
         return;
     }
-    addListRow({purpose}, appendRecord({purpose}));
+    if (written == 0) {
+        tell(exists);
+        return;
+    }
+    showStored({purpose}, QStringList{purpose});
     ui_->purposeEdit->clear();
 }
 
@@ -72,11 +81,12 @@ void CHKYTWH::deleteSelected() {
         return;
     // Deletes every stored row with this text.
     const QString purpose = cellText(row, 1);
-    if (ExecWrite(Sql::Purpose::Delete, WriteOp::Delete, TableKind::purpose, {{0, purpose}}) == 0) {
+    if (ExecKeptWrite({KeptTable::Purpose, KeptStep::Delete, purpose}, Sql::Purpose::Delete,
+                      WriteOp::Delete, TableKind::purpose, {{0, purpose}}) == 0) {
         removeRecords(kPurpose, purpose);
         reload();
     } else {
-        tell(u"汇款用途删除错误"_s);
+        tellStoreFailure(u"汇款用途删除错误"_s);
     }
     ui_->purposeEdit->clear();
 }
@@ -94,8 +104,8 @@ void CHKYTWH::modify() {
         tell(kSpecialChars);
         return;
     }
-    if (ExecWrite(Sql::Purpose::Update, WriteOp::Modify, TableKind::purpose,
-                  {{0, purpose}, {1, oldPurpose}}) == 0) {
+    if (ExecKeptWrite({KeptTable::Purpose, KeptStep::Modify, oldPurpose}, Sql::Purpose::Update,
+                      WriteOp::Modify, TableKind::purpose, {{0, purpose}, {1, oldPurpose}}) == 0) {
         // The list is not reloaded: the row changes in place and keeps its number.
         setCellText(row, 1, purpose);
         replaceInRecords(kPurpose, oldPurpose, purpose);
@@ -103,7 +113,7 @@ void CHKYTWH::modify() {
         list()->setFocus();
         tell(u"修改汇款用途成功"_s);
     } else {
-        tell(u"修改汇款用途失败"_s);
+        tellStoreFailure(u"修改汇款用途失败"_s);
     }
     ui_->purposeEdit->clear();
 }

@@ -19,7 +19,7 @@ public:
     ~CHKYTWH() override;
 
 private:
-    void reload();
+    void reload() override;
     void add();
     void deleteSelected();
     void modify();

@@ -130,8 +130,8 @@ void CSKZHWH::add() {
         tell(kNameRequired);
         return;
     }
-    // Unique across both kinds.
-    if (hasRecord(kAccount, account)) {
+    // Unique across both kinds, as the store holds them (the list may be unread).
+    if (storeHolds(Sql::ReceiptAccountMaintain::SelectAccount, account)) {
         tell(kAccountExists);
         return;
     }
@@ -145,30 +145,43 @@ void CSKZHWH::add() {
         return;
     // The bank the field shows; for an in-bank payee normally none, since Reset and a type
     // change empty the field.
-    if (insert(account, name, typeText_, bankNo_, bankName_))
+    switch (insert(account, name, typeText_, bankNo_, bankName_,
+                   Sql::ReceiptAccountMaintain::InsertNewAccount)) {
+    case Stored::Yes:
         tell(u"账号:%1\n添加成功"_s.arg(account));
-    else
+        break;
+    case Stored::Held: // stored meanwhile by another program
+        tell(kAccountExists);
+        return;
+    case Stored::Failed:
         tell(u"账号:%1\n添加失败"_s.arg(account));
+        break;
+    }
     reset();
 }
 
-bool CSKZHWH::insert(const QString &account, const QString &name, const QString &typeText,
-                     const QString &bankNo, const QString &bankName) {
+MaintenanceForm::Stored CSKZHWH::insert(const QString &account, const QString &name,
+                                        const QString &typeText, const QString &bankNo,
+                                        const QString &bankName, const char *statement) {
     const QString key = MakeSerialNo(KeyedTable::ReceiptAccountMaintain);
+    int written = 0;
     // The store keeps the type as the whole number of the text's leading digits.
-    if (ExecWrite(
-            Sql::ReceiptAccountMaintain::Insert, WriteOp::Add, TableKind::ReceiptAccountMaintain,
-            {{0, account}, {1, name}, {2, bankNo}, {3, bankName}, {4, typeText}, {5, key}}) != 0) {
-        tell(kInsertFailed.arg(account));
-        return false;
+    if (ExecWrite(statement, WriteOp::Add, TableKind::ReceiptAccountMaintain,
+                  {{0, account}, {1, name}, {2, bankNo}, {3, bankName}, {4, typeText}, {5, key}},
+                  &written) != 0) {
+        tellStoreFailure(kInsertFailed.arg(account));
+        return Stored::Failed;
     }
-    const int record = appendRecord({account, name, typeText, bankName, bankNo, key});
+    if (written == 0)
+        return Stored::Held;
     // A payee of the other kind is not listed; any other type text is, until the next reload.
-    if ((typeText_ == kInBank && typeText == kOtherBank) ||
-        (typeText_ == kOtherBank && typeText == kInBank))
-        return true;
-    addListRow({account, name, typeText == kOtherBank ? bankName : QString()}, record);
-    return true;
+    const bool otherKind = (typeText_ == kInBank && typeText == kOtherBank) ||
+                           (typeText_ == kOtherBank && typeText == kInBank);
+    showStored({account, name, typeText, bankName, bankNo, key},
+               otherKind ? std::nullopt
+                         : std::optional<QStringList>(
+                               {account, name, typeText == kOtherBank ? bankName : QString()}));
+    return Stored::Yes;
 }
 
 void CSKZHWH::deleteSelected() {
@@ -178,9 +191,10 @@ void CSKZHWH::deleteSelected() {
     if (!ask(u"删除选中数据，请确认是否要继续？"_s, kDeleteCaption))
         return;
     const QString account = cellText(row, 1);
-    if (ExecWrite(Sql::ReceiptAccountMaintain::DeleteByKey, WriteOp::Delete,
-                  TableKind::SalaryExpenseMaintenance, {{0, selectedKey_}}) != 0) {
-        tell(u"数据删除错误"_s);
+    if (ExecKeptWrite({KeptTable::ReceiptAccountMaintain, KeptStep::Delete, selectedKey_},
+                      Sql::ReceiptAccountMaintain::DeleteByKey, WriteOp::Delete,
+                      TableKind::SalaryExpenseMaintenance, {{0, selectedKey_}}) != 0) {
+        tellStoreFailure(u"数据删除错误"_s);
     } else {
         removeRecords(kAccount, account);
         reload();
@@ -198,10 +212,14 @@ void CSKZHWH::modify() {
     const QString oldAccount = cellText(row, 1);
     const QString account = ui_->accountEdit->text().trimmed();
     const QString name = ui_->nameEdit->text().trimmed();
-    if (account != oldAccount && hasRecord(kAccount, account)) {
+    const bool newAccount = account != oldAccount;
+    const auto accountHeld = [&] {
         tell(kModifiedAccountExists);
         clearRowState(row);
         reset();
+    };
+    if (newAccount && storeHolds(Sql::ReceiptAccountMaintain::SelectAccount, account)) {
+        accountHeld();
         return;
     }
     if (!confirmUpdate())
@@ -228,14 +246,23 @@ void CSKZHWH::modify() {
     }
     if (!confirmNumbers(CheckNumbers({account}, {bankNo_})))
         return;
-    if (ExecWrite(
-            Sql::ReceiptAccountMaintain::Update, WriteOp::Modify, TableKind::ReceiptAccountMaintain,
-            {{0, account}, {1, name}, {2, bankNo_}, {3, bankName_}, {4, selectedKey_}}) == 0) {
+    switch (update({KeptTable::ReceiptAccountMaintain, KeptStep::Modify, selectedKey_},
+                   newAccount ? Sql::ReceiptAccountMaintain::UpdateToNewAccount
+                              : Sql::ReceiptAccountMaintain::Update,
+                   TableKind::ReceiptAccountMaintain,
+                   {{0, account}, {1, name}, {2, bankNo_}, {3, bankName_}, {4, selectedKey_}},
+                   newAccount ? Sql::ReceiptAccountMaintain::SelectAccount : nullptr, account)) {
+    case Stored::Yes:
         reload();
         tell(u"账号:%1,\n修改成功!"_s.arg(account));
         reset();
-    } else {
-        tell(kModifyFailed);
+        break;
+    case Stored::Held:
+        accountHeld();
+        return;
+    case Stored::Failed:
+        tellStoreFailure(kModifyFailed);
+        break;
     }
     clearRowState(row);
 }
@@ -253,13 +280,13 @@ void CSKZHWH::reset() {
 void CSKZHWH::importExcel() {
     // Columns: A account number, B name, C type, D bank number, E bank name; taken as read.
     importWorkbook(
-        {Sql::ReceiptAccountMaintain::DeleteAll, TableKind::ReceiptAccountMaintain, 5,
-         [this] { reload(); },
+        {Sql::ReceiptAccountMaintain::DeleteAll, TableKind::ReceiptAccountMaintain,
+         KeptTable::ReceiptAccountMaintain, 5, [this] { reload(); },
          [](const SheetRow &row) { return CheckNumbers({cellOf(row, 1)}, {cellOf(row, 4)}); }},
         [this](const SheetRow &row) {
             return ValidatePayeeImportRow(row) &&
                    insert(cellOf(row, 1), cellOf(row, 2), cellOf(row, 3), cellOf(row, 4),
-                          cellOf(row, 5));
+                          cellOf(row, 5), Sql::ReceiptAccountMaintain::Insert) == Stored::Yes;
         });
 }
 

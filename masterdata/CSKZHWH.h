@@ -27,13 +27,14 @@ public:
 
 private:
     // The list of the chosen type, from a fresh read of the store.
-    void reload();
+    void reload() override;
     void typeChanged();
     void pickBank();
     void add();
-    // Stores a payee; the list shows it unless it is of the other kind than the list's.
-    bool insert(const QString &account, const QString &name, const QString &typeText,
-                const QString &bankNo, const QString &bankName);
+    // Stores a payee by the insert statement (a guarded one stores nothing when the account is
+    // held); the list shows it unless it is of the other kind than the list's.
+    Stored insert(const QString &account, const QString &name, const QString &typeText,
+                  const QString &bankNo, const QString &bankName, const char *statement);
     void deleteSelected();
     void modify();
     void reset();

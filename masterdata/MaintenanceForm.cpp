@@ -67,8 +67,41 @@ void MaintenanceForm::onClick(QAbstractButton *button, std::function<void()> com
 void MaintenanceForm::loadRecords(const char *statement, TableKind kind) {
     bool read = false;
     records_ = QueryRows(statement, kind, {}, &read);
+    listRead_ = read;
     if (!read)
         ShowStoreReadFailed(this);
+}
+
+void MaintenanceForm::showStored(const RowList &record, const std::optional<QStringList> &cells) {
+    if (!listRead_) {
+        reload();
+        return;
+    }
+    const int position = appendRecord(record);
+    if (cells)
+        addListRow(*cells, position);
+}
+
+MaintenanceForm::Stored MaintenanceForm::update(const Keep &keep, const char *statement,
+                                                TableKind kind, const ValueMap &values,
+                                                const char *heldStatement, const QString &value) {
+    int written = 0;
+    if (ExecKeptWrite(keep, statement, WriteOp::Modify, kind, values, &written) != 0)
+        return Stored::Failed;
+    if (written > 0)
+        return Stored::Yes;
+    return heldStatement && storeHolds(heldStatement, value) ? Stored::Held : Stored::Failed;
+}
+
+bool MaintenanceForm::storeHolds(const char *statement, const QString &value) const {
+    bool read = false;
+    return StoreHolds(statement, {value}, &read) && read;
+}
+
+void MaintenanceForm::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (!listRead_)
+        RunGuarded(this, [this] { reload(); });
 }
 
 int MaintenanceForm::appendRecord(const RowList &record) {
@@ -85,11 +118,6 @@ void MaintenanceForm::replaceInRecords(int column, const QString &from, const QS
         if (RowAt(record, column) == from)
             record[column] = to;
     }
-}
-
-bool MaintenanceForm::hasRecord(int column, const QString &value) const {
-    return std::any_of(records_.cbegin(), records_.cend(),
-                       [&](const RowList &record) { return RowAt(record, column) == value; });
 }
 
 void MaintenanceForm::clearList() {
@@ -211,6 +239,10 @@ void MaintenanceForm::tell(const QString &text, const Caption &caption) {
     ShowMessage(this, text, caption, MessageButtons::Ok);
 }
 
+void MaintenanceForm::tellStoreFailure(const QString &text, const Caption &caption) {
+    tell(WithStoreFaultLines(text), caption);
+}
+
 bool MaintenanceForm::ask(const QString &text, const QString &caption) {
     return ShowMessage(this, text, Caption::of(caption), MessageButtons::YesNo) ==
            MessageResult::Yes;
@@ -260,6 +292,8 @@ QString MaintenanceForm::cellOf(const SheetRow &row, int column) {
 
 void MaintenanceForm::forgetRecords() {
     records_.clear();
+    // The table was emptied: the empty list is the whole of it.
+    listRead_ = true;
     clearList();
 }
 
@@ -287,6 +321,7 @@ void MaintenanceForm::importWorkbook(const ImportPlan &plan,
     // a sheet with a header), refused rows and failed inserts do not.
     TableReplacement replacement{plan.clearStatement,
                                  plan.clearKind,
+                                 plan.keptTable,
                                  false,
                                  [this] { forgetRecords(); },
                                  [&storeRow](const SheetRow &cells) {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "ImportRules.h"
+#include "KeptCopies.h"
 #include "LocalStore.h"
 #include "NumberChecks.h"
 #include "StoreTypes.h"
@@ -26,6 +27,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <optional>
 
 class QAbstractButton;
 class QLineEdit;
@@ -36,6 +38,9 @@ class MaintenanceForm : public QWidget {
 
 public:
     ~MaintenanceForm() override;
+
+    // Records and list from a fresh read of the store (after the table was restored).
+    void reloadFromStore() { reload(); }
 
 protected:
     explicit MaintenanceForm(QWidget *parent);
@@ -58,16 +63,37 @@ protected:
     const RowSet &records() const { return records_; }
     RowSet &records() { return records_; }
     // Records become the rows of the query. A query that fails is told (the records are then
-    // what could be read, usually none).
+    // what could be read, usually none), and the list counts as unread until a reload succeeds.
     void loadRecords(const char *statement, TableKind kind);
+    // Records and list from a fresh read of the store (each form lists its records its own way).
+    virtual void reload() = 0;
+    // Whether the records are the table as last read, with this form's own writes since: false
+    // after a read that failed. A form whose list is unread reloads when it is shown and after
+    // each write it makes, so that no partial list is taken for the table.
+    bool listComplete() const { return listRead_; }
+    // After a record was stored by this form: appended to the records and, when `cells` are
+    // given, listed; a form whose list is unread reloads instead.
+    void showStored(const RowList &record, const std::optional<QStringList> &cells);
+    // What a write of one record came to.
+    enum class Stored {
+        Yes,    // the record was written
+        Held,   // a guarded write wrote nothing: another record holds its account
+        Failed, // the store refused the write, or the record is gone
+    };
+    // Updates one record by the statement, keeping the record as it was (`keep`) in the same
+    // transaction. When it writes nothing, `heldStatement` (when given) asks the store whether
+    // another record holds `value`, which makes it Held.
+    Stored update(const Keep &keep, const char *statement, TableKind kind, const ValueMap &values,
+                  const char *heldStatement, const QString &value);
+    // Whether the store holds a row for the statement (a "select 1 ... where ...=?" of one
+    // value). A read that fails answers false: the guarded write that follows decides then.
+    bool storeHolds(const char *statement, const QString &value) const;
     // Appends a record; returns its position in records.
     int appendRecord(const RowList &record);
     // Drops every record whose column equals the value.
     void removeRecords(int column, const QString &value);
     // Sets the column of every record whose column equals `from` to `to`.
     void replaceInRecords(int column, const QString &from, const QString &to);
-    // Whether a record's column equals the value exactly.
-    bool hasRecord(int column, const QString &value) const;
 
     QTableWidget *list() const { return list_; }
     int nextNumber() const { return nextNumber_; }
@@ -108,6 +134,9 @@ protected:
     // A message box with an OK button; the forms' messages have the empty caption unless a
     // step gives another.
     void tell(const QString &text, const Caption &caption = Caption::empty());
+    // A write the store refused: the text, and on further lines why, when the store was busy or
+    // is gone (WithStoreFaultLines).
+    void tellStoreFailure(const QString &text, const Caption &caption = Caption::empty());
     // A Yes/No question with a caption of its own; true for Yes. Enter answers 否: these
     // questions delete, replace a table or store what a check doubts.
     bool ask(const QString &text, const QString &caption);
@@ -133,6 +162,7 @@ protected:
     struct ImportPlan {
         const char *clearStatement; // empties the table
         TableKind clearKind;
+        KeptTable keptTable;          // the table, kept as it was before the import
         int columnCount;              // columns read from the sheet
         std::function<void()> reload; // records and list from a fresh read of the store
         // The numbers of a stored row that fail their check (the summary names such rows); may
@@ -166,6 +196,8 @@ protected:
     // rows: that is told and no file is written.
     void exportWorkbook(const ExportPlan &plan, const std::function<RowSet(bool &read)> &rows);
 
+    void showEvent(QShowEvent *event) override;
+
 private:
     void accountEdited(const QString &text);
     void setButtonEnabled(QAbstractButton *button, bool enabled);
@@ -181,6 +213,7 @@ private:
     QList<ListColumn> columns_;
 
     RowSet records_;
+    bool listRead_ = true;
     int nextNumber_ = 1;
 
     QLineEdit *accountField_ = nullptr;

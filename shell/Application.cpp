@@ -5,6 +5,7 @@
 #include "MainFrame.h"
 #include "ModifyPasswordDialog.h"
 #include "Pictures.h"
+#include "StoreMessages.h"
 #include "Toolkit.h"
 #include "XDialog.h"
 
@@ -17,10 +18,6 @@ using namespace Qt::StringLiterals;
 
 StartupOptions StartupOptions::Deployed() {
     return {QString::fromUtf16(kInstanceName), ConfiguredLegacyScramble()};
-}
-
-QString MissingStoreText(const QString &folder) {
-    return u"找不到数据文件BankDB.db\n查找的文件夹:%1"_s.arg(QDir::toNativeSeparators(folder));
 }
 
 CVANTApp::CVANTApp(StartupOptions options) : options_(std::move(options)) {}
@@ -38,10 +35,23 @@ bool CVANTApp::InitInstance() {
         return stop(0);
     }
 
-    // Without its data file the tool has nothing to work on; an empty file made in its place
-    // would only lead to a set-up that cannot be stored.
-    if (!QFileInfo::exists(QString::fromLatin1(kStoreFileName))) {
-        ShowMessage(nullptr, MissingStoreText(QDir::currentPath()), Caption::none());
+    // Without its data file the tool has nothing to work on. A file that is no data file of this
+    // program (empty, another kind of file, a database without its tables) is told as such:
+    // never the set-up over it.
+    switch (CheckStoreFile()) {
+    case StoreFileState::Ready:
+        break;
+    case StoreFileState::Missing:
+        ShowMessage(nullptr, MissingStoreText(StoreFolder()), Caption::none());
+        return stop(1);
+    case StoreFileState::NotDataFile:
+        ShowMessage(nullptr, NotDataFileText(StoreFolder()), Caption::none());
+        return stop(1);
+    case StoreFileState::Busy:
+        ShowMessage(nullptr, StoreFaultText(StoreFault::Busy), Caption::none());
+        return stop(1);
+    case StoreFileState::Unreadable:
+        ShowMessage(nullptr, StoreFaultText(StoreFault::Unreadable), Caption::none());
         return stop(1);
     }
 
@@ -69,7 +79,13 @@ bool CVANTApp::InitInstance() {
         return stop(1);
     }
 
-    frame_ = std::make_unique<CMainFrame>();
+    {
+        // The six forms read their tables one after the other: behind another program's lock
+        // they give up together after one wait, and the failure is told once.
+        SharedStoreWait oneWait;
+        StoreReadFailureToldOnce toldOnce;
+        frame_ = std::make_unique<CMainFrame>();
+    }
     CMainFrame *frame = frame_.get();
     connect(frame->modifyPasswordAction(), &QAction::triggered, this,
             Guarded(frame, [this] { OnModifyPassword(); }));

@@ -52,9 +52,6 @@ private:
     int exitCode_ = 0;
 };
 
-// The message of a start without BankDB.db in `folder`.
-QString MissingStoreText(const QString &folder);
-
 // Program-wide settings of the window toolkit: the dialog font, the application icon and Qt's
 // Chinese translations of its standard texts.
 void SetUpApplication(QApplication &app);

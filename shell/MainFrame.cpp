@@ -1,5 +1,6 @@
 #include "MainFrame.h"
 
+#include "DataRestoreDialog.h"
 #include "NavigationPanel.h"
 #include "Pictures.h"
 #include "Toolkit.h"
@@ -82,6 +83,9 @@ CMainFrame::CMainFrame()
     updateBankDirectoryAction_ = service->addAction(u"联行号更新"_s);
     updateBankDirectoryAction_->setObjectName(u"updateBankDirectoryAction"_s);
     updateBankDirectoryAction_->setStatusTip(u"更新联行号"_s);
+    restoreDataAction_ = service->addAction(u"数据恢复"_s);
+    restoreDataAction_->setObjectName(u"restoreDataAction"_s);
+    restoreDataAction_->setStatusTip(u"恢复导入、删除或修改之前的数据"_s);
     QMenu *help = menuBar()->addMenu(u"帮助(&H)"_s);
     aboutAction_ = help->addAction(u"关于 (&A)..."_s);
     aboutAction_->setObjectName(u"aboutAction"_s);
@@ -89,6 +93,17 @@ CMainFrame::CMainFrame()
     // The directory update belongs to no work form: it runs whichever form is shown.
     connect(updateBankDirectoryAction_, &QAction::triggered, this,
             Guarded(this, [this] { UpdateBankDirectory(this); }));
+
+    // A restore shows at once in the form that lists the table.
+    connect(restoreDataAction_, &QAction::triggered, this, Guarded(this, [this] {
+                CSJHF dialog(
+                    [this](KeptTable table) {
+                        if (const int index = WorkFormOfTable(table); index >= 0)
+                            ReloadWorkForm(workArea_->form(index));
+                    },
+                    this);
+                RunModal(dialog);
+            }));
 
     // The panes: the main window keeps the navigation view and the work area.
     navigationView_ = new CVANTView(nullptr);

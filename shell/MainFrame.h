@@ -50,6 +50,8 @@ public:
     QAction *exitAction() const { return exitAction_; }
     // "联行号更新": the bank directory update from a text file.
     QAction *updateBankDirectoryAction() const { return updateBankDirectoryAction_; }
+    // "数据恢复": the kept copies, and putting one back.
+    QAction *restoreDataAction() const { return restoreDataAction_; }
     QAction *aboutAction() const { return aboutAction_; }
     // The menu entries that show each work form, with the keys Ctrl+1 to Ctrl+6 in the order of
     // the navigation buttons: the keyboard's way to the forms.
@@ -69,6 +71,7 @@ private:
     QAction *modifyPasswordAction_;
     QAction *exitAction_;
     QAction *updateBankDirectoryAction_;
+    QAction *restoreDataAction_;
     QAction *aboutAction_;
     QList<QAction *> formActions_;
 };

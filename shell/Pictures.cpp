@@ -132,6 +132,12 @@ QStringList buttonLines(const QString &words) {
 QPixmap NavigationButtonPicture(int formIndex, bool pressed, qreal ratio) {
     QPixmap picture = blank(68, 74, ratio);
     QPainter p(&picture);
+    PaintNavigationButton(p, formIndex, pressed);
+    return picture;
+}
+
+void PaintNavigationButton(QPainter &p, int formIndex, bool pressed) {
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF face(1.5, 1.5, 65, 71);
     QLinearGradient ground(face.topLeft(), face.bottomLeft());
@@ -157,12 +163,18 @@ QPixmap NavigationButtonPicture(int formIndex, bool pressed, qreal ratio) {
         p.drawText(QRectF(shift, y, 68, lineHeight), Qt::AlignCenter, line);
         y += lineHeight;
     }
-    return picture;
+    p.restore();
 }
 
 QPixmap PanelPattern(qreal ratio) {
     QPixmap picture = blank(100, 500, ratio);
     QPainter p(&picture);
+    PaintPanelPattern(p);
+    return picture;
+}
+
+void PaintPanelPattern(QPainter &p) {
+    p.save();
     // Shaded across the column only, so the pattern repeats down the column without a seam.
     QLinearGradient ground(0, 0, 100, 0);
     ground.setColorAt(0, QColor(236, 224, 238));
@@ -172,12 +184,18 @@ QPixmap PanelPattern(qreal ratio) {
     p.setPen(QColor(141, 0, 140, 18));
     for (int y = 0; y < 500; y += 5)
         p.drawLine(0, y, 99, y);
-    return picture;
+    p.restore();
 }
 
 QPixmap WelcomePicture(qreal ratio) {
     QPixmap picture = blank(800, 610, ratio);
     QPainter p(&picture);
+    PaintWelcomePicture(p);
+    return picture;
+}
+
+void PaintWelcomePicture(QPainter &p) {
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     QLinearGradient ground(0, 0, 0, 610);
@@ -210,7 +228,7 @@ QPixmap WelcomePicture(qreal ratio) {
     p.setPen(QColor(60, 100, 150));
     p.setFont(pictureFont(16));
     p.drawText(QRectF(0, 395, 800, 30), Qt::AlignCenter, u"TOLVA"_s);
-    return picture;
+    p.restore();
 }
 
 QPixmap ApplicationIconPicture(int side) {

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPainter>
 #include <QPixmap>
 #include <QString>
 #include <functional>
@@ -17,16 +18,20 @@ inline constexpr QRgb kDividerDark = qRgb(141, 0, 140);
 
 // Each picture has its stated size in device-independent pixels and is drawn for a device pixel
 // ratio: `ratio` times as many pixels each way, so that it is as crisp as Qt's own widgets on a
-// scaled screen (1.5, 2) instead of a 1x picture enlarged.
+// scaled screen (1.5, 2) instead of a 1x picture enlarged. Its drawing (Paint...) paints in
+// those units on any painter, whatever the painter's scale.
 
 // A navigation button face, 68 x 74: the form's name (WorkFormName) under its symbol; `pressed`
 // is the face of the current form's button.
 QPixmap NavigationButtonPicture(int formIndex, bool pressed, qreal ratio = 1);
+void PaintNavigationButton(QPainter &painter, int formIndex, bool pressed);
 // The pattern of the navigation column, 100 x 500.
 QPixmap PanelPattern(qreal ratio = 1);
+void PaintPanelPattern(QPainter &painter);
 // The welcome picture, 800 x 610: the bank's emblem and the words 企业网上银行客户工具软件 on a
 // light blue ground.
 QPixmap WelcomePicture(qreal ratio = 1);
+void PaintWelcomePicture(QPainter &painter);
 // The application icon, drawn at every size from 16 to 256 pixels that windows and screens of
 // any scale ask for.
 QIcon ApplicationIcon();

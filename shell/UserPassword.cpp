@@ -1,14 +1,13 @@
 #include "UserPassword.h"
 
+#include "FieldRules.h"
 #include "LocalStore.h"
 #include "Statements.h"
 #include "TextConversion.h"
 #include "TolvaConfig.h"
 
 #include <algorithm>
-#include <memory>
 #include <sodium.h>
-#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -22,26 +21,9 @@ bool sodiumReady() {
     return ready;
 }
 
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt *stmt) const { sqlite3_finalize(stmt); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
-struct ConnectionCloser {
-    void operator()(sqlite3 *db) const { CloseStore(db); }
-};
-using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
-
-QByteArray columnBytes(sqlite3_stmt *stmt, int column) {
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-    return text ? QByteArray(text, sqlite3_column_bytes(stmt, column)) : QByteArray();
-}
-
-// A store that another program keeps locked answers "busy" once the busy timeout has run out.
-StoreFault faultOf(int result) {
-    const int primary = result & 0xFF;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? StoreFault::Busy
-                                                              : StoreFault::Unreadable;
+// Why the last store operation could not use the store.
+StoreFault lastFault() {
+    return LastStoreFailureWasBusy() ? StoreFault::Busy : StoreFault::Unreadable;
 }
 
 void tell(StoreFault *fault, StoreFault value) {
@@ -106,69 +88,33 @@ QString UnscrambleLegacyLetters(const QString &letters, const LegacyScramble &se
     return plain;
 }
 
+// A store that cannot be read at all (still locked by another program after the busy timeout,
+// not a database, damaged, without the user table) is not "no user": the first-run set-up would
+// let anyone in with a password of their own.
 int HasStoredUser(StoreFault *fault) {
     tell(fault, StoreFault::None);
-    Connection db(OpenStore(StoreOpen::ExistingOnly));
-    if (!db) {
-        tell(fault, StoreFault::Unreadable);
+    bool read = false;
+    const RowSet users = QueryRows(Sql::UserInfo::SelectAll, TableKind::userinfo, {}, &read);
+    if (!read) {
+        tell(fault, lastFault());
         return -1;
     }
-    sqlite3_stmt *raw = nullptr;
-    const int prepared = sqlite3_prepare_v2(db.get(), Sql::UserInfo::SelectAll, -1, &raw, nullptr);
-    const Statement stmt(raw);
-    // A database without the user table has no user. A store that cannot be read at all (still
-    // locked by another program after the busy timeout, not a database, damaged) is not "no
-    // user": the first-run set-up would let anyone in with a password of their own.
-    if (prepared != SQLITE_OK) {
-        if (prepared == SQLITE_ERROR)
-            return 0;
-        tell(fault, faultOf(prepared));
-        return -1;
-    }
-    switch (const int stepped = sqlite3_step(stmt.get())) {
-    case SQLITE_ROW:
-        return 1;
-    case SQLITE_DONE:
-        return 0;
-    default:
-        tell(fault, faultOf(stepped));
-        return -1;
-    }
+    return users.isEmpty() ? 0 : 1;
 }
 
 int StoreFirstUser(const QString &userName, const QString &password, StoreFault *fault) {
     tell(fault, StoreFault::None);
-    const QByteArray hash = MakePasswordHash(password).toUtf8();
+    const QString hash = MakePasswordHash(password);
     if (hash.isEmpty())
         return -1;
-    Connection db(OpenStore(StoreOpen::ExistingOnly));
-    if (!db) {
-        tell(fault, StoreFault::Unreadable);
-        return -1;
-    }
-    sqlite3_stmt *raw = nullptr;
-    const int prepared =
-        sqlite3_prepare_v2(db.get(), Sql::UserInfo::InsertFirst, -1, &raw, nullptr);
-    const Statement stmt(raw);
-    if (prepared != SQLITE_OK) {
-        // No user table is a store that refuses the row, not one that cannot be used.
-        if (prepared != SQLITE_ERROR)
-            tell(fault, faultOf(prepared));
-        return -1;
-    }
-    const QByteArray name = WideToUtf8(userName);
-    sqlite3_bind_int(stmt.get(), 1, 1);
-    sqlite3_bind_text(stmt.get(), 2, name.constData(), static_cast<int>(name.size()),
-                      SQLITE_TRANSIENT);
-    sqlite3_bind_text(stmt.get(), 3, hash.constData(), static_cast<int>(hash.size()),
-                      SQLITE_TRANSIENT);
-    const int stepped = sqlite3_step(stmt.get());
-    if (stepped != SQLITE_DONE) {
-        tell(fault, faultOf(stepped));
+    int written = 0;
+    if (ExecWrite(Sql::UserInfo::InsertFirst, WriteOp::Add, TableKind::userinfo,
+                  {{0, u"1"_s}, {1, userName}, {2, hash}}, &written) != 0) {
+        tell(fault, lastFault());
         return -1;
     }
     // A user stored meanwhile (by another start) leaves the statement without a row to write.
-    return sqlite3_changes(db.get()) == 1 ? 0 : -1;
+    return written == 1 ? 0 : -1;
 }
 
 PasswordCheck VerifyPassword(const QString &entered, const LegacyScrambleSettings &legacy) {
@@ -176,28 +122,18 @@ PasswordCheck VerifyPassword(const QString &entered, const LegacyScrambleSetting
     // an empty stored value.
     if (entered.isEmpty())
         return {};
-    QByteArray storedBytes;
-    QByteArray idBytes;
-    {
-        Connection db(OpenStore(StoreOpen::ExistingOnly));
-        if (!db)
-            return {false, {}, StoreFault::Unreadable};
-        sqlite3_stmt *raw = nullptr;
-        const int prepared =
-            sqlite3_prepare_v2(db.get(), Sql::UserInfo::SelectAll, -1, &raw, nullptr);
-        const Statement stmt(raw);
-        // Without the user table or its row there is no password to accept. A store that could
-        // not be read at all has not refused the password: the clerk must not be told so.
-        if (prepared != SQLITE_OK)
-            return {false, {}, prepared == SQLITE_ERROR ? StoreFault::None : faultOf(prepared)};
-        const int stepped = sqlite3_step(stmt.get());
-        if (stepped != SQLITE_ROW)
-            return {false, {}, stepped == SQLITE_DONE ? StoreFault::None : faultOf(stepped)};
-        storedBytes = columnBytes(stmt.get(), 2);
-        idBytes = columnBytes(stmt.get(), 0);
-    }
-    const QString stored = Utf8ToWide(storedBytes);
-    const QString id = Utf8ToWide(idBytes);
+    bool read = false;
+    // The id and the password of the first user row.
+    const RowSet users =
+        QueryRows(Sql::UserInfo::SelectIdAndPassword, TableKind::userinfo, {}, &read);
+    // A store that could not be read at all has not refused the password: the clerk must not be
+    // told so. Without a user row there is no password to accept.
+    if (!read)
+        return {false, {}, lastFault()};
+    if (users.isEmpty())
+        return {};
+    const QString id = RowAt(users[0], 0);
+    const QString stored = RowAt(users[0], 1);
 
     if (IsPasswordHashForm(stored)) {
         if (!matchesHash(stored, entered))

@@ -40,6 +40,33 @@ QString WorkFormName(int formIndex) {
     return QString::fromUtf16(names[formIndex]);
 }
 
+int WorkFormOfTable(KeptTable table) {
+    switch (table) {
+    case KeptTable::BatchTransferFile:
+        return BatchTransferForm;
+    case KeptTable::SalaryExpenseFile:
+        return PayrollForm;
+    case KeptTable::PayAccountMaintain:
+        return PayerAccountForm;
+    case KeptTable::ReceiptAccountMaintain:
+        return PayeeAccountForm;
+    case KeptTable::SalaryExpenseMaintenance:
+        return PayrollPayeeForm;
+    case KeptTable::Purpose:
+        return RemittancePurposeForm;
+    case KeptTable::UnionPayBankInf:
+        return -1;
+    }
+    return -1;
+}
+
+void ReloadWorkForm(QWidget *form) {
+    if (auto *maintenance = qobject_cast<MaintenanceForm *>(form))
+        maintenance->reloadFromStore();
+    else if (auto *instructions = qobject_cast<InstructionList *>(form))
+        instructions->reloadFromStore();
+}
+
 QWidget *CreateWorkForm(int formIndex, QWidget *parent) {
     switch (formIndex) {
     case 0:

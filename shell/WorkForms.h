@@ -3,6 +3,8 @@
 // main window; the work area only shows and hides it.
 #pragma once
 
+#include "KeptCopies.h"
+
 #include <QString>
 
 class QWidget;
@@ -23,3 +25,8 @@ QString WorkFormName(int formIndex);
 
 // Creates the form of `formIndex` as a child of `parent`.
 QWidget *CreateWorkForm(int formIndex, QWidget *parent);
+
+// The form that lists the table, or -1 (the bank directory has none).
+int WorkFormOfTable(KeptTable table);
+// Reads a form's list again from the store (after a restore of its table).
+void ReloadWorkForm(QWidget *form);

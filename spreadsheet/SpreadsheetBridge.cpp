@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <optional>
 #include <unistd.h>
 
@@ -49,6 +50,18 @@ bool ReadOle(const std::optional<OleFile> &ole, SheetData &sheet) {
 
 bool ReadZip(const std::optional<ZipPackage> &package, SheetData &sheet) {
     return package && ReadXlsxWorkbook(*package, sheet) && sheet.Finish();
+}
+
+// Syncs the folder that holds `path`, so that a name just linked or renamed into it survives
+// a power loss.
+bool SyncFolderOf(const QString &path) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 bool HasText(const Cell &cell, const SheetData &sheet) {
@@ -253,6 +266,12 @@ int WriteWorkbook(bool firstRow, const QString &path, const QString &sheetName, 
         failWrite();
     }
     if (!out.commit())
+        failWrite();
+    // The new name lives in the folder, which the file's own sync does not reach: until the
+    // folder is synced, a power loss can leave the old file, or none, under that name. A folder
+    // that cannot be synced is told, and the whole new file stays where it is: the clerk writes
+    // it again rather than trust a file that may not be there tomorrow.
+    if (!workbook::SyncFolderOf(path))
         failWrite();
     return 0;
 }

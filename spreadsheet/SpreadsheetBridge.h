@@ -208,9 +208,12 @@ public:
 // B1 and the rows start at row 2. Rows are written in key order, each from column A; with
 // cutOff k > 0 only the first k - 1 texts of a row are written. Every cell of A1 to column O of
 // the last row has the text format "@"; the columns are as wide as their texts.
-// The file is written to a temporary file in the same folder and then renamed over path, so a
-// failure leaves an existing file as it was. Returns 0; throws WorkbookWriteError when the file
-// cannot be written, or the sheet name or the rows do not fit an Excel 97-2003 workbook.
+// The file is written to a temporary file in the same folder, synced, renamed over path, and
+// the folder is synced, so a failure leaves an existing file as it was and a file that is
+// reported written survives a power loss. Returns 0; throws WorkbookWriteError when the file
+// cannot be written, or the sheet name or the rows do not fit an Excel 97-2003 workbook. When
+// only the folder's sync fails, the new file is in place, whole, and the failure is thrown all
+// the same: its name may not outlive a power loss.
 int WriteWorkbook(bool firstRow, const QString &path, const QString &sheetName, int cutOff,
                   const QString &firstText, const QString &secondText,
                   const std::map<int, RowList> &rows);

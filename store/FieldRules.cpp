@@ -164,27 +164,31 @@ RowList FindRow(const RowSet &rows, int column, const QString &value) {
 }
 
 QString SumColumn(const RowSet &rows, int column) {
-    // Stored amounts are summed exactly in cents. A text of another form is read as a
-    // floating-point amount, as a typed amount would be, and added to a separate double sum.
-    std::int64_t cents = 0;
-    double other = 0.0;
-    bool inexact = false;
-    for (const RowList &row : rows) {
-        const QString text = RowAt(row, column);
-        if (text.isEmpty())
-            continue;
-        const std::optional<std::int64_t> exact = plainCents(text);
-        std::int64_t sum = 0;
-        if (exact && !__builtin_add_overflow(cents, *exact, &sum)) {
-            cents = sum;
-            continue;
-        }
-        other += AmountValue(text);
-        inexact = true;
+    AmountSum sum;
+    for (const RowList &row : rows)
+        sum.add(RowAt(row, column));
+    return sum.text();
+}
+
+// Stored amounts are summed exactly in cents. A text of another form is read as a floating-point
+// amount, as a typed amount would be, and added to a separate double sum.
+void AmountSum::add(const QString &text) {
+    if (text.isEmpty())
+        return;
+    const std::optional<std::int64_t> exact = plainCents(text);
+    std::int64_t sum = 0;
+    if (exact && !__builtin_add_overflow(cents_, *exact, &sum)) {
+        cents_ = sum;
+        return;
     }
-    if (!inexact) {
-        return QString::number(cents / 100) + u'.' +
-               QString::number(cents % 100).rightJustified(2, u'0');
+    other_ += AmountValue(text);
+    inexact_ = true;
+}
+
+QString AmountSum::text() const {
+    if (!inexact_) {
+        return QString::number(cents_ / 100) + u'.' +
+               QString::number(cents_ % 100).rightJustified(2, u'0');
     }
-    return FormatStoredAmount(static_cast<double>(cents) / 100.0 + other);
+    return FormatStoredAmount(static_cast<double>(cents_) / 100.0 + other_);
 }

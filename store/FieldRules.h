@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <cstdint>
 #include <map>
 
 // A new record key: local date and time as 14 digits, a number 0..10000 drawn from a generator
@@ -56,3 +57,15 @@ RowList FindRow(const RowSet &rows, int column, const QString &value);
 // The sum of a column of stored amounts, as a stored amount text (two decimals). Plain decimals
 // with at most two decimals are added exactly in whole cents.
 QString SumColumn(const RowSet &rows, int column);
+
+// The sum of SumColumn, one amount text at a time.
+class AmountSum {
+public:
+    void add(const QString &text);
+    QString text() const;
+
+private:
+    std::int64_t cents_ = 0;
+    double other_ = 0.0;
+    bool inexact_ = false;
+};

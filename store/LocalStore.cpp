@@ -1,5 +1,7 @@
 #include "LocalStore.h"
 
+#include "KeptCopies.h"
+
 #include "TextConversion.h"
 
 #include <QFile>
@@ -7,10 +9,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,28 +25,39 @@ QByteArray &storeFile() {
     return file;
 }
 
+const char *storeFileName() {
+    const QByteArray &file = storeFile();
+    return file.isEmpty() ? kStoreFileName : file.constData();
+}
+
 // The connection of the open StoreTransaction of this thread, if any.
 thread_local sqlite3 *scopeConnection = nullptr;
 // Set when the scope's transaction can no longer be trusted to hold everything written in it.
 thread_local bool scopeFailed = false;
-// Whether the last store failure of this thread was another program's lock, still held when the
-// wait ran out.
-thread_local bool lastFailureBusy = false;
+// Why the last store operation of this thread failed.
+thread_local StoreFailure lastFailure = StoreFailure::None;
 
 // --- Waiting for another program's lock ------------------------------------------------------
 //
 // SQLite asks the busy handler each time it meets a lock that another connection holds. A large
 // write asks again for every page that no longer fits the cache, so a wait per request would add
 // up without limit behind another program's long read. The waits of one connection (one
-// statement, or one transaction of a StoreTransaction) therefore share one deadline:
-// kStoreBusyTimeoutMs after the first of them. The time is that of SQLite's VFS, and the waits
-// sleep through it too.
+// statement, or one transaction of a StoreTransaction) therefore share one budget of
+// kStoreBusyTimeoutMs: the time actually spent waiting counts, the time spent working between two
+// waits does not. The time is that of SQLite's VFS, and the waits sleep through it too.
 
 struct BusyWait {
-    bool waiting = false;
-    sqlite3_int64 deadline = 0; // ms, on the VFS's clock
+    sqlite3_int64 waitedMs = 0; // spent waiting in this operation or transaction
+    sqlite3_int64 lastMs = 0;   // when the handler was last asked
 };
 thread_local QHash<sqlite3 *, BusyWait> busyWaits;
+
+// The budget that several operations share while a SharedStoreWait lives (see LocalStore.h).
+thread_local long long *sharedWaitedMs = nullptr;
+// Asked before every pause; false ends the wait at once (see StoreWaitWatch).
+thread_local const std::function<bool()> *waitWatch = nullptr;
+// Whether the last wait that ended did so because the watch said so.
+thread_local bool waitCancelled = false;
 
 sqlite3_int64 vfsNowMs() {
     sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
@@ -55,14 +71,25 @@ int waitForLock(void *connection, int attempt) {
     static constexpr int kPauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100}; // ms
     BusyWait &wait = busyWaits[static_cast<sqlite3 *>(connection)];
     const sqlite3_int64 now = vfsNowMs();
-    if (!wait.waiting) {
-        wait.waiting = true;
-        wait.deadline = now + kStoreBusyTimeoutMs;
+    // A new lock request (attempt 0) starts a new wait; a repeated one has waited since the
+    // handler last answered.
+    if (attempt > 0) {
+        const sqlite3_int64 waited = std::max<sqlite3_int64>(0, now - wait.lastMs);
+        wait.waitedMs += waited;
+        if (sharedWaitedMs)
+            *sharedWaitedMs += waited;
     }
-    const sqlite3_int64 left = wait.deadline - now;
+    sqlite3_int64 left = kStoreBusyTimeoutMs - wait.waitedMs;
+    if (sharedWaitedMs)
+        left = std::min<sqlite3_int64>(left, kStoreBusyTimeoutMs - *sharedWaitedMs);
     if (left <= 0)
         return 0;
+    if (waitWatch && !(*waitWatch)()) {
+        waitCancelled = true;
+        return 0;
+    }
     const int pause = kPauses[std::min<int>(attempt, int(std::size(kPauses)) - 1)];
+    wait.lastMs = now;
     sqlite3_sleep(int(std::min<sqlite3_int64>(left, pause)));
     return 1;
 }
@@ -96,7 +123,20 @@ bool statementLevel(int code) {
 // held, a transaction that SQLite gave up. The scope's work is then incomplete and must not be
 // committed.
 void noteFailure(sqlite3 *db, int code) {
-    lastFailureBusy = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        lastFailure = StoreFailure::Busy;
+        break;
+    case SQLITE_CANTOPEN:
+        lastFailure = ::access(storeFileName(), F_OK) != 0 && errno == ENOENT
+                          ? StoreFailure::Missing
+                          : StoreFailure::Other;
+        break;
+    default:
+        lastFailure = StoreFailure::Other;
+        break;
+    }
     if (db && db == scopeConnection && (sqlite3_get_autocommit(db) || !statementLevel(code)))
         scopeFailed = true;
 }
@@ -226,7 +266,15 @@ int ColumnCount(TableKind kind) {
 QList<Binding> BindingLayout(TableKind kind, WriteOp op) {
     switch (kind) {
     case TableKind::userinfo:
-        return op == WriteOp::Modify ? sequential(0, 2) : QList<Binding>{};
+        switch (op) {
+        case WriteOp::Add: // id, user name, password
+            return {{0, 1, true}, {1, 2, false}, {2, 3, false}};
+        case WriteOp::Modify:
+            return sequential(0, 2);
+        case WriteOp::Delete:
+            return {};
+        }
+        return {};
     case TableKind::purpose:
         return op == WriteOp::Modify ? sequential(0, 2) : sequential(0, 1);
     case TableKind::SalaryExpenseMaintenance:
@@ -271,15 +319,13 @@ void SetStoreFile(const QString &path) {
     storeFile() = QFile::encodeName(path);
 }
 
-sqlite3 *OpenStore(StoreOpen mode) {
+sqlite3 *OpenStore() {
+    // Every operation starts here: a failure told afterwards is this operation's own.
+    lastFailure = StoreFailure::None;
     if (scopeConnection)
         return scopeConnection;
     sqlite3 *db = nullptr;
-    const QByteArray &file = storeFile();
-    const int flags =
-        SQLITE_OPEN_READWRITE | (mode == StoreOpen::CreateIfMissing ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(file.isEmpty() ? kStoreFileName : file.constData(), &db, flags, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(storeFileName(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         noteFailure(nullptr, db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM);
         sqlite3_close(db);
         return nullptr;
@@ -301,8 +347,93 @@ void CloseStore(sqlite3 *connection) {
     }
 }
 
+QString StoreFilePath() {
+    return QFile::decodeName(storeFileName());
+}
+
+sqlite3 *CurrentStoreTransaction() {
+    return scopeConnection;
+}
+
+void FailStoreScope(StoreFailure why) {
+    lastFailure = why;
+    if (scopeConnection)
+        scopeFailed = true;
+}
+
+StoreFailure LastStoreFailure() {
+    return lastFailure;
+}
+
 bool LastStoreFailureWasBusy() {
-    return lastFailureBusy;
+    return lastFailure == StoreFailure::Busy;
+}
+
+StoreFileState CheckStoreFile() {
+    if (::access(storeFileName(), F_OK) != 0 && errno == ENOENT)
+        return StoreFileState::Missing;
+    Connection db(OpenStore());
+    if (!db)
+        return lastFailure == StoreFailure::Missing ? StoreFileState::Missing
+                                                    : StoreFileState::Unreadable;
+    // Every table the program works on: an empty file (SQLite takes it for an empty database)
+    // or another program's database is no data file of this program, whatever it holds.
+    static constexpr const char *kTables[] = {"userinfo",
+                                              "purpose",
+                                              "SalaryExpenseMaintenance",
+                                              "BankType",
+                                              "ProvinceInfo",
+                                              "CityInfo",
+                                              "UnionPayBankInf",
+                                              "PayAccountMaintain",
+                                              "ReceiptAccountMaintain",
+                                              "SalaryExpenseFile",
+                                              "BatchTransferFile"};
+    Statement stmt = prepare(db.get(), "select count(*) from sqlite_master where type='table' "
+                                       "and name in (?,?,?,?,?,?,?,?,?,?,?);");
+    if (!stmt) {
+        const int code = sqlite3_extended_errcode(db.get()) & 0xff;
+        return code == SQLITE_NOTADB ? StoreFileState::NotDataFile
+               : code == SQLITE_BUSY ? StoreFileState::Busy
+                                     : StoreFileState::Unreadable;
+    }
+    for (int i = 0; i < int(std::size(kTables)); ++i)
+        sqlite3_bind_text(stmt.get(), i + 1, kTables[i], -1, SQLITE_STATIC);
+    if (sqlite3_step(stmt.get()) != SQLITE_ROW) {
+        const int code = sqlite3_extended_errcode(db.get());
+        noteFailure(db.get(), code);
+        return (code & 0xff) == SQLITE_NOTADB      ? StoreFileState::NotDataFile
+               : lastFailure == StoreFailure::Busy ? StoreFileState::Busy
+                                                   : StoreFileState::Unreadable;
+    }
+    return sqlite3_column_int(stmt.get(), 0) == int(std::size(kTables))
+               ? StoreFileState::Ready
+               : StoreFileState::NotDataFile;
+}
+
+SharedStoreWait::SharedStoreWait() : previous_(sharedWaitedMs) {
+    // A budget already shared goes on being the one.
+    if (!previous_)
+        sharedWaitedMs = &waitedMs_;
+}
+
+SharedStoreWait::~SharedStoreWait() {
+    if (!previous_)
+        sharedWaitedMs = nullptr;
+}
+
+StoreWaitWatch::StoreWaitWatch(std::function<bool()> keepWaiting)
+    : keepWaiting_(std::move(keepWaiting)), previous_(waitWatch) {
+    waitWatch = &keepWaiting_;
+    waitCancelled = false;
+}
+
+StoreWaitWatch::~StoreWaitWatch() {
+    waitWatch = previous_;
+}
+
+bool StoreWaitWasCancelled() {
+    return waitCancelled;
 }
 
 RowSet QueryRows(const QByteArray &statement, TableKind kind, const QStringList &params, bool *ok) {
@@ -337,7 +468,10 @@ RowSet QueryRows(const QByteArray &statement, TableKind kind, const QStringList 
     return rows;
 }
 
-int ExecWrite(const QByteArray &statement, WriteOp op, TableKind kind, ValueMap values) {
+int ExecWrite(const QByteArray &statement, WriteOp op, TableKind kind, ValueMap values,
+              int *changes) {
+    if (changes)
+        *changes = 0;
     Connection db(OpenStore());
     if (!db || (db.get() == scopeConnection && scopeFailed))
         return -1;
@@ -352,8 +486,11 @@ int ExecWrite(const QByteArray &statement, WriteOp op, TableKind kind, ValueMap 
         else
             bindText(stmt.get(), binding.parameter, value);
     }
-    if (sqlite3_step(stmt.get()) == SQLITE_DONE)
+    if (sqlite3_step(stmt.get()) == SQLITE_DONE) {
+        if (changes)
+            *changes = sqlite3_changes(db.get());
         return 0;
+    }
     noteFailure(db.get(), sqlite3_extended_errcode(db.get()));
     return -1;
 }
@@ -378,12 +515,29 @@ bool RowExists(sqlite3 *connection, const QByteArray &statement, const QStringLi
     return stepped == SQLITE_ROW;
 }
 
-StoreTransaction::StoreTransaction() {
+bool StoreHolds(const QByteArray &statement, const QStringList &params, bool *ok) {
+    if (ok)
+        *ok = false;
+    Connection db(OpenStore());
+    return db && RowExists(db.get(), statement, params, ok);
+}
+
+StoreTransaction::StoreTransaction() : StoreTransaction(false) {}
+
+StoreTransaction::StoreTransaction(WithKeptCopies) : StoreTransaction(true) {}
+
+StoreTransaction::StoreTransaction(bool keptCopies) {
     if (scopeConnection)
         return;
     sqlite3 *db = OpenStore();
     if (!db)
         return;
+    if (keptCopies && !AttachKeptFile(db)) {
+        lastFailure =
+            lastFailure == StoreFailure::Busy ? StoreFailure::Busy : StoreFailure::KeptFile;
+        CloseStore(db);
+        return;
+    }
     if (!runSql(db, "begin immediate;")) {
         noteFailure(nullptr, sqlite3_extended_errcode(db));
         CloseStore(db);

@@ -13,14 +13,16 @@
 #include "StoreTypes.h"
 
 #include <QByteArray>
+#include <functional>
 
 struct sqlite3;
 
 // The file name of the store, relative to the working directory at the moment of each access.
 inline constexpr char kStoreFileName[] = "BankDB.db";
 // How long an operation waits for a lock that another program holds on the store before it
-// gives up (a read then sees no rows, a write fails). The bound holds for all the waits of one
-// operation, and of one transaction of a StoreTransaction, together.
+// gives up (a read then sees no rows, a write fails). The bound is on the time spent waiting:
+// all the waits of one operation, and of one transaction of a StoreTransaction, together; the
+// time spent working between two waits does not count.
 inline constexpr int kStoreBusyTimeoutMs = 3000;
 
 // Makes OpenStore open `path` instead of kStoreFileName, for the rest of the process. Only a
@@ -63,24 +65,88 @@ RowSet QueryRows(const QByteArray &statement, TableKind kind, const QStringList 
                  bool *ok = nullptr);
 
 // Runs one insert, update or delete statement, binding `values` by the kind's layout for `op`.
-// Returns 0 when the statement ran to completion, -1 otherwise.
-int ExecWrite(const QByteArray &statement, WriteOp op, TableKind kind, ValueMap values);
+// Returns 0 when the statement ran to completion, -1 otherwise; `changes` (when given) receives
+// the number of rows the statement wrote (a guarded insert that found its record stored writes
+// none).
+int ExecWrite(const QByteArray &statement, WriteOp op, TableKind kind, ValueMap values,
+              int *changes = nullptr);
 
-// Opens BankDB.db (or the file of SetStoreFile) read-write, creating it when missing, with the
-// busy timeout above. Returns nullptr on failure (the handle that the failed open returned has
-// been closed). With ExistingOnly a missing file is a failure and nothing is created.
-enum class StoreOpen { CreateIfMissing, ExistingOnly };
-sqlite3 *OpenStore(StoreOpen mode = StoreOpen::CreateIfMissing);
+// Opens BankDB.db (or the file of SetStoreFile) read-write, with the busy timeout above. Only a
+// file that exists is opened: the store never creates BankDB.db (`bankdb create` and the
+// package's delivered copy make it). Returns nullptr on failure (the handle that the failed open
+// returned has been closed).
+sqlite3 *OpenStore();
 void CloseStore(sqlite3 *connection);
 
 // Whether the statement yields at least one row on an open connection (left open); `ok` (when
 // given) is false when the statement could not be run, which is then no answer at all.
 bool RowExists(sqlite3 *connection, const QByteArray &statement, const QStringList &params = {},
                bool *ok = nullptr);
+// The same on a connection of its own (or the open StoreTransaction's).
+bool StoreHolds(const QByteArray &statement, const QStringList &params = {}, bool *ok = nullptr);
 
+// Why the last store operation of this thread failed.
+enum class StoreFailure {
+    None,
+    Busy,     // another program still held the lock when the wait ran out; a later try may work
+    Missing,  // BankDB.db is not there (moved or deleted while the program ran)
+    KeptFile, // the file of the kept copies (KeptCopies.h) could not be opened or written
+    Other,    // anything else: unreadable, read-only, full, damaged
+};
+StoreFailure LastStoreFailure();
 // Whether the last failure of a store operation on this thread was a lock that another program
 // still held when the wait ran out (the file itself is fine; a later try may work).
 bool LastStoreFailureWasBusy();
+
+// What the file of the store is, as start-up looks at it before anything else.
+enum class StoreFileState {
+    Ready,       // a database holding every table of the program
+    Missing,     // no such file
+    NotDataFile, // empty, no SQLite database, or a database without the program's tables
+    Busy,        // another program held it locked beyond the busy timeout
+    Unreadable,  // it could not be opened or read (permissions, damage)
+};
+StoreFileState CheckStoreFile();
+// The store's file as it is opened now (BankDB.db in the working directory, or SetStoreFile's).
+QString StoreFilePath();
+
+// For the store's own modules: the last failure was `why`, and an open scope has failed.
+void FailStoreScope(StoreFailure why);
+// For the store's own modules: the connection of this thread's open StoreTransaction, or nullptr.
+sqlite3 *CurrentStoreTransaction();
+
+// While an object of this class lives, the store operations of this thread share one waiting
+// budget of kStoreBusyTimeoutMs, on top of each operation's own: the forms of a window that read
+// their tables one after the other behind another program's lock give up together after one
+// bound, not one bound each.
+class SharedStoreWait {
+public:
+    SharedStoreWait();
+    ~SharedStoreWait();
+    SharedStoreWait(const SharedStoreWait &) = delete;
+    SharedStoreWait &operator=(const SharedStoreWait &) = delete;
+
+private:
+    long long waitedMs_ = 0;
+    long long *previous_ = nullptr;
+};
+
+// While an object of this class lives, every wait of this thread's store operations for a lock
+// asks `keepWaiting` before each pause (a progress dialog lets its events through and takes a
+// cancel there); false ends the wait at once and the operation fails as busy.
+// StoreWaitWasCancelled() then tells that apart from a wait that ran out.
+class StoreWaitWatch {
+public:
+    explicit StoreWaitWatch(std::function<bool()> keepWaiting);
+    ~StoreWaitWatch();
+    StoreWaitWatch(const StoreWaitWatch &) = delete;
+    StoreWaitWatch &operator=(const StoreWaitWatch &) = delete;
+
+private:
+    std::function<bool()> keepWaiting_;
+    const std::function<bool()> *previous_ = nullptr;
+};
+bool StoreWaitWasCancelled();
 
 // One transaction on one connection, for work that writes many rows at once (imports, the bank
 // directory update). While the scope is open, OpenStore, QueryRows, ExecWrite and RowExists of
@@ -99,11 +165,17 @@ bool LastStoreFailureWasBusy();
 // The statements run inside a scope are prepared once and kept until the scope closes.
 //
 // Scopes do not nest: a scope made while another is open is not open itself.
+struct WithKeptCopies {};
+
 class StoreTransaction {
 public:
     // Opens the store and begins an immediate transaction (waiting for a lock as long as the
     // store's busy timeout allows). isOpen() says whether that worked.
     StoreTransaction();
+    // The same with the file of the kept copies attached (made when missing), so that a step
+    // keeps what it removes in the same transaction (KeptCopies.h). A kept file that cannot be
+    // opened leaves the scope closed, LastStoreFailure() KeptFile.
+    explicit StoreTransaction(WithKeptCopies);
     ~StoreTransaction();
     StoreTransaction(const StoreTransaction &) = delete;
     StoreTransaction &operator=(const StoreTransaction &) = delete;
@@ -122,6 +194,7 @@ public:
     sqlite3 *connection() const { return connection_; }
 
 private:
+    explicit StoreTransaction(bool keptCopies);
     void close();
 
     sqlite3 *connection_ = nullptr;

@@ -11,6 +11,8 @@ inline constexpr char SelectAll[] = "select * from userinfo;";
 inline constexpr char InsertFirst[] = "insert into userinfo(id,user_name,pass_word) select ?,?,? "
                                       "where not exists (select 1 from userinfo);";
 inline constexpr char UpdatePassword[] = "update userinfo set pass_word =? where id=?;";
+// The id and the stored password of the user rows, the first one first.
+inline constexpr char SelectIdAndPassword[] = "select id,pass_word from userinfo;";
 } // namespace UserInfo
 
 namespace PayAccountMaintain {
@@ -23,6 +25,16 @@ inline constexpr char DeleteByKey[] = "delete from PayAccountMaintain where sers
 inline constexpr char DeleteAll[] = "delete from PayAccountMaintain;";
 // Whether a record holds the key ?1 (a new key is drawn again while one does).
 inline constexpr char SelectKey[] = "select 1 from PayAccountMaintain where serseq_no=?;";
+// Whether a record holds the account ?1.
+inline constexpr char SelectAccount[] = "select 1 from PayAccountMaintain where acctno=?;";
+// Insert and Update, but only while no other record holds the account (?1): the store decides,
+// in the write's own statement, that an account is held once, whatever a list shows.
+inline constexpr char InsertNewAccount[] =
+    "insert into PayAccountMaintain(acctno,acctname,serseq_no) select ?1,?2,?3 "
+    "where not exists (select 1 from PayAccountMaintain where acctno=?1);";
+inline constexpr char UpdateToNewAccount[] =
+    "update PayAccountMaintain set acctno=?1, acctname=?2 where serseq_no=?3 "
+    "and not exists (select 1 from PayAccountMaintain where acctno=?1 and serseq_no<>?3);";
 } // namespace PayAccountMaintain
 
 namespace SalaryExpenseMaintenance {
@@ -35,6 +47,15 @@ inline constexpr char DeleteByKey[] = "delete from SalaryExpenseMaintenance wher
 inline constexpr char DeleteAll[] = "delete from SalaryExpenseMaintenance;";
 // Whether a record holds the key ?1 (a new key is drawn again while one does).
 inline constexpr char SelectKey[] = "select 1 from SalaryExpenseMaintenance where serseq_no=?;";
+// Whether a record holds the account ?1.
+inline constexpr char SelectAccount[] = "select 1 from SalaryExpenseMaintenance where acctno=?;";
+// Insert and Update, but only while no other record holds the account (?1).
+inline constexpr char InsertNewAccount[] =
+    "insert into SalaryExpenseMaintenance(acctno,acctname,serseq_no) select ?1,?2,?3 "
+    "where not exists (select 1 from SalaryExpenseMaintenance where acctno=?1);";
+inline constexpr char UpdateToNewAccount[] =
+    "update SalaryExpenseMaintenance set acctno=?1 ,acctname=?2 where serseq_no=?3 "
+    "and not exists (select 1 from SalaryExpenseMaintenance where acctno=?1 and serseq_no<>?3);";
 } // namespace SalaryExpenseMaintenance
 
 namespace ReceiptAccountMaintain {
@@ -51,6 +72,17 @@ inline constexpr char DeleteByKey[] = "delete from ReceiptAccountMaintain where 
 inline constexpr char DeleteAll[] = "delete from ReceiptAccountMaintain;";
 // Whether a record holds the key ?1 (a new key is drawn again while one does).
 inline constexpr char SelectKey[] = "select 1 from ReceiptAccountMaintain where SERSEQ_NO=?;";
+// Whether a record of either kind holds the account ?1.
+inline constexpr char SelectAccount[] = "select 1 from ReceiptAccountMaintain where REC_ACCTNO=?;";
+// Insert and Update, but only while no other record of either kind holds the account (?1).
+inline constexpr char InsertNewAccount[] =
+    "insert into ReceiptAccountMaintain(REC_ACCTNO,REC_ACCTNAME,CUST_TYPE,PUN_BANKNO,"
+    "PUN_BANKNAME,SERSEQ_NO) select ?1,?2,?3,?4,?5,?6 "
+    "where not exists (select 1 from ReceiptAccountMaintain where REC_ACCTNO=?1);";
+inline constexpr char UpdateToNewAccount[] =
+    "update ReceiptAccountMaintain set REC_ACCTNO=?1,REC_ACCTNAME=?2,PUN_BANKNO=?3,"
+    "PUN_BANKNAME=?4 where SERSEQ_NO=?5 and not exists "
+    "(select 1 from ReceiptAccountMaintain where REC_ACCTNO=?1 and SERSEQ_NO<>?5);";
 } // namespace ReceiptAccountMaintain
 
 namespace Purpose {
@@ -58,6 +90,11 @@ inline constexpr char SelectAll[] = "select purpose from purpose;";
 inline constexpr char Insert[] = "insert into purpose(purpose) values(?);";
 inline constexpr char Update[] = "update purpose set purpose=? where purpose=?;";
 inline constexpr char Delete[] = "delete from purpose where purpose=?;";
+// Whether the purpose ?1 is stored.
+inline constexpr char SelectPurpose[] = "select 1 from purpose where purpose=?;";
+// Insert, but only while the purpose is not stored.
+inline constexpr char InsertNew[] = "insert into purpose(purpose) select ?1 "
+                                    "where not exists (select 1 from purpose where purpose=?1);";
 } // namespace Purpose
 
 namespace SalaryExpenseFile {

@@ -20,19 +20,12 @@ QString ImportSummaryText(const QString &summary, const QList<int> &refusedRows,
     return text;
 }
 
-namespace {
-
-QString withBusyLine(const QString &text, bool busy) {
-    return busy ? text + u'\n' + kStoreBusyLine : text;
-}
-
-} // namespace
-
 // Both messages have an OK button and the application title, as the read errors have.
-void ShowImportNotCleared(QWidget *owner, bool busy) {
-    ShowMessage(owner, withBusyLine(u"清空原有数据失败,导入失败"_s, busy), Caption::none());
+void ShowImportNotCleared(QWidget *owner, StoreFailure why) {
+    ShowMessage(owner, WithStoreFaultLines(u"清空原有数据失败,导入失败"_s, why), Caption::none());
 }
 
-void ShowImportNotSaved(QWidget *owner, bool busy) {
-    ShowMessage(owner, withBusyLine(u"保存导入数据失败,原有数据未改变"_s, busy), Caption::none());
+void ShowImportNotSaved(QWidget *owner, StoreFailure why) {
+    ShowMessage(owner, WithStoreFaultLines(u"保存导入数据失败,原有数据未改变"_s, why),
+                Caption::none());
 }

@@ -2,6 +2,8 @@
 // refused rows under the summary, and the two ends of an import that stored nothing.
 #pragma once
 
+#include "LocalStore.h"
+
 #include <QList>
 #include <QString>
 
@@ -24,9 +26,9 @@ QString ImportSummaryText(const QString &summary, const QList<int> &refusedRows,
 // The table could not be emptied (the store refused it, is locked by another program or cannot
 // be opened): "清空原有数据失败,导入失败". Nothing was imported; the table is as it was. `busy`:
 // another program held the lock past the wait, said on a second line (kStoreBusyLine).
-void ShowImportNotCleared(QWidget *owner, bool busy = false);
+void ShowImportNotCleared(QWidget *owner, StoreFailure why = StoreFailure::None);
 
 // The rows of the import could not be stored and committed whole (a full disk, an I/O error,
 // another program's lock): "保存导入数据失败,原有数据未改变". Nothing was imported; the table is as
 // it was. `busy` as above.
-void ShowImportNotSaved(QWidget *owner, bool busy = false);
+void ShowImportNotSaved(QWidget *owner, StoreFailure why = StoreFailure::None);

@@ -24,12 +24,14 @@ bool ReplaceTableWithRows(QWidget *owner, WaitCursor &wait, const TableReplaceme
     counts = ImportCounts();
     bool cleared = false;
     bool saved = false;
-    bool busy = false;
+    StoreFailure why = StoreFailure::None;
     try {
-        StoreTransaction transaction;
-        cleared = transaction.isOpen() && ExecWrite(replacement.clearStatement, WriteOp::Delete,
-                                                    replacement.clearKind, {}) == 0;
-        busy = !cleared && LastStoreFailureWasBusy();
+        StoreTransaction transaction{WithKeptCopies{}};
+        cleared =
+            transaction.isOpen() && KeepTable(replacement.keptTable, KeptStep::Import) &&
+            ExecWrite(replacement.clearStatement, WriteOp::Delete, replacement.clearKind, {}) == 0;
+        if (!cleared)
+            why = LastStoreFailure();
         if (cleared) {
             replacement.cleared();
             auto it = rows.cbegin();
@@ -56,7 +58,8 @@ bool ReplaceTableWithRows(QWidget *owner, WaitCursor &wait, const TableReplaceme
                     break;
             }
             saved = transaction.commit();
-            busy = !saved && LastStoreFailureWasBusy();
+            if (!saved)
+                why = LastStoreFailure();
         }
     } catch (...) {
         // Rolled back: the list shows the table as it is again.
@@ -66,12 +69,12 @@ bool ReplaceTableWithRows(QWidget *owner, WaitCursor &wait, const TableReplaceme
     }
     wait.release();
     if (!cleared) {
-        ShowImportNotCleared(owner, busy);
+        ShowImportNotCleared(owner, why);
         return false;
     }
     if (!saved) {
         replacement.reload();
-        ShowImportNotSaved(owner, busy);
+        ShowImportNotSaved(owner, why);
         return false;
     }
     return true;

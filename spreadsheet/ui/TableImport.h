@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ImportMessages.h"
+#include "KeptCopies.h"
 #include "LocalStore.h"
 #include "NumberChecks.h"
 #include "SpreadsheetBridge.h"
@@ -25,6 +26,7 @@ enum class ImportRowOutcome {
 struct TableReplacement {
     const char *clearStatement; // empties the table
     TableKind clearKind;
+    KeptTable keptTable;       // the table as it was is kept (KeptCopies.h) before it is emptied
     bool skipFirstRow = false; // the first row read is no data row (an upload file's count row)
     // The table is empty now: the form forgets its kept rows and empties its list.
     std::function<void()> cleared;
@@ -43,13 +45,13 @@ struct ImportCounts {
     CheckFailedRows checkFailed; // sheet row numbers of stored rows, in sheet order
 };
 
-// Empties the table and hands the rows, in sheet order, to storeRow, all in one store
-// transaction committed at the end (also after a Stop): an import that fails, is killed or loses
-// power half-way leaves the table as it was. When SQLite gives the transaction up, no further row
-// is tried. Returns true with the counts when the rows were committed. Returns false, after
-// telling the clerk, when the table could not be emptied or the rows not committed; the table is
-// then as it was, and after a failed commit the form is reloaded. An exception rolls back,
-// reloads the form when it had been emptied, and goes on. The wait cursor ends before any
-// message.
+// Keeps the table as it is (KeptCopies.h), empties it and hands the rows, in sheet order, to
+// storeRow, all in one store transaction committed at the end (also after a Stop): an import that
+// fails, is killed or loses power half-way leaves the table as it was. When SQLite gives the
+// transaction up, no further row is tried. Returns true with the counts when the rows were
+// committed. Returns false, after telling the clerk, when the table could not be emptied or the
+// rows not committed; the table is then as it was, and after a failed commit the form is reloaded.
+// An exception rolls back, reloads the form when it had been emptied, and goes on. The wait cursor
+// ends before any message.
 bool ReplaceTableWithRows(QWidget *owner, WaitCursor &wait, const TableReplacement &replacement,
                           const SheetRows &rows, ImportCounts &counts);

@@ -320,7 +320,10 @@ TEST_F(DirectoryUpdateTest, ReadOnlyStoreStopsAtTheFirstLine) {
         ReadOnlyFolder readOnly(store_.path(), {store_.file()});
         frame_.updateBankDirectoryAction()->trigger();
     }
-    EXPECT_EQ(ui_.messages(), QStringList{notWritten(2)});
+    // Nothing can be written beside the store either: the copy of the directory is the first
+    // write that fails, and the clerk learns so.
+    EXPECT_EQ(ui_.messages(), QStringList{notWritten(2) + u"\n无法写入恢复备份文件:"_s +
+                                          store_.path() + u"/BankDB.kept"_s});
     EXPECT_EQ(directory(), delivered_);
 }
 
@@ -331,7 +334,8 @@ TEST_F(DirectoryUpdateTest, StoreLockedByAnotherProgramStopsAtTheFirstLine) {
     const QStringList messages = update(bankLines(1, 3), true);
     sqlite3_exec(other, "rollback;", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    EXPECT_EQ(messages, QStringList{notWritten(1)});
+    // Another program's lock is no fault of a line: the update says who holds the store.
+    EXPECT_EQ(messages, QStringList{notWritten(1) + u"\n数据文件正被其他程序使用"_s});
     EXPECT_EQ(directory(), delivered_);
 }
 
@@ -425,7 +429,7 @@ TEST_F(DirectoryUpdateTest, LockTakenDuringTheUpdateKeepsTheCommittedBatches) {
     sqlite3_close(other);
 
     ASSERT_GT(lockedAt, 0);
-    EXPECT_EQ(outcome.stop, DirectoryStop::NotWritten);
+    EXPECT_EQ(outcome.stop, DirectoryStop::Busy);
     // The stop is the first line of the batch that could not be committed.
     EXPECT_EQ(outcome.stopLine, lockedAt / 100 * 100 + 1);
     QList<int> expected;
@@ -437,8 +441,26 @@ TEST_F(DirectoryUpdateTest, LockTakenDuringTheUpdateKeepsTheCommittedBatches) {
     expectCheckFailedOf(expected, outcome);
 }
 
-TEST_F(DirectoryUpdateTest, WriteRefusedInTheMiddleOfABatchKeepsTheBatchBeforeIt) {
-    // The store turns read-only in the middle of a batch (SQLite refuses the next write).
+TEST_F(DirectoryUpdateTest, ALineRefusedAgainOnItsOwnStopsTheUpdateAndKeepsTheLinesBefore) {
+    // The store refuses one line whatever batch it is in (a rule of the table).
+    const int refused = 257;
+    store_.exec(u"create trigger refuse before insert on UnionPayBankInf when new.BANKNO = '%1' "
+                "begin select raise(abort, 'refused'); end;"_s.arg(990000000000LL + refused));
+    const DirectoryUpdateOutcome outcome = updateInBatches(store_, 1000, [](qint64) {});
+    EXPECT_EQ(outcome.stop, DirectoryStop::NotWritten);
+    EXPECT_EQ(outcome.stopLine, refused); // not the batch's first line: its earlier lines are kept
+    QList<int> expected;
+    for (int i = 1; i < refused; ++i)
+        expected.append(i);
+    EXPECT_EQ(storedTestBanks(), expected);
+    EXPECT_EQ(outcome.added, expected.size());
+    expectCheckFailedOf(expected, outcome);
+}
+
+TEST_F(DirectoryUpdateTest, AWriteRefusedOnlyInsideItsBatchIsNotBlamedOnTheLine) {
+    // The batch's own connection turns read-only in the middle of a batch (as a journal on a
+    // nearly full disk refuses a large batch): the batch's lines are written again, the refused
+    // line is tried once more on its own, and the update goes on to the end.
     qint64 refusedAt = 0;
     const DirectoryUpdateOutcome outcome = updateInBatches(store_, 1000, [&](qint64 line) {
         if (refusedAt == 0 && line > 250) {
@@ -448,15 +470,12 @@ TEST_F(DirectoryUpdateTest, WriteRefusedInTheMiddleOfABatchKeepsTheBatchBeforeIt
         }
     });
     ASSERT_GT(refusedAt, 0);
-    EXPECT_EQ(outcome.stop, DirectoryStop::NotWritten);
-    ASSERT_GT(outcome.stopLine, 200);
-    ASSERT_LE(outcome.stopLine, refusedAt + 1);
-    EXPECT_NE(outcome.stopLine % 100, 1); // not at a batch's start: its earlier lines are kept
+    EXPECT_EQ(outcome.stop, DirectoryStop::None);
     QList<int> expected;
-    for (int i = 1; i < outcome.stopLine; ++i)
+    for (int i = 1; i <= 1000; ++i)
         expected.append(i);
     EXPECT_EQ(storedTestBanks(), expected);
-    EXPECT_EQ(outcome.added, expected.size());
+    EXPECT_EQ(outcome.added, 1000);
     expectCheckFailedOf(expected, outcome);
 }
 

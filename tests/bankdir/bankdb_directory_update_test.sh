@@ -115,8 +115,29 @@ exec 3>&-
 wait "$lockpid"
 lockpid=
 [ "$rc" = 1 ] && [ "$out" = "added=0 updated=0
-stopped=1 reason=not-written" ] || fail "locked: exit $rc, '$out'"
+stopped=1 reason=busy" ] || fail "locked: exit $rc, '$out'"
 [ -z "$(banks )" ] || fail "locked: stored $(banks)"
+
+# Another program reads the database for a long time: the update writes its batch but cannot
+# commit it; a busy store is no fault of a line, so it stops after one wait, as busy.
+fresh
+mkfifo "$dir/rfifo"
+sqlite3 "$db" <"$dir/rfifo" >/dev/null 2>&1 &
+lockpid=$!
+exec 3>"$dir/rfifo"
+echo "begin; select count(*) from UnionPayBankInf;" >&3
+for _ in $(seq 100); do
+  sqlite3 "$db" 'begin exclusive; rollback;' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+run "$dir/k.txt"
+exec 3>&-
+wait "$lockpid"
+lockpid=
+[ "$rc" = 1 ] && [ "$out" = "added=0 updated=0
+stopped=1 reason=busy" ] || fail "read held: exit $rc, '$out'"
+grep -q "another program holds the database" "$dir/err" || fail "read held: $(cat "$dir/err")"
+[ -z "$(banks )" ] || fail "read held: stored $(banks)"
 
 # A read-only database (under root the tool runs as nobody, who cannot write it).
 fresh

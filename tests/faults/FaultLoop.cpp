@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTableWidget>
 #include <sqlite3.h>
 
@@ -49,6 +50,14 @@ StoreCopy::StoreCopy(const QString &templateFile) : previous_(QDir::currentPath(
     EXPECT_TRUE(dir_.isValid());
     EXPECT_TRUE(QFile::copy(templateFile, file()));
     QFile::setPermissions(file(), QFile::ReadOwner | QFile::WriteOwner);
+    // The kept copies of the template, when it has some, beside the copy as BankDB.kept.
+    const QFileInfo info(templateFile);
+    const QString kept = info.dir().filePath(info.completeBaseName() + QStringLiteral(".kept"));
+    if (QFile::exists(kept)) {
+        EXPECT_TRUE(QFile::copy(kept, dir_.filePath(QStringLiteral("BankDB.kept"))));
+        QFile::setPermissions(dir_.filePath(QStringLiteral("BankDB.kept")),
+                              QFile::ReadOwner | QFile::WriteOwner);
+    }
     QDir::setCurrent(dir_.path());
 }
 
@@ -96,6 +105,18 @@ QList<QStringList> StoreRows(const QString &file, const QString &sql) {
         ADD_FAILURE() << sql.toStdString() << ": " << sqlite3_errmsg(db.db);
     sqlite3_finalize(stmt);
     return rows;
+}
+
+Snapshot KeptSnapshot(const QString &folder) {
+    const QString file = folder + QStringLiteral("/BankDB.kept");
+    // A kept file made by a step that failed before it held its tables holds no copy.
+    if (!QFile::exists(file) ||
+        StoreRows(file, QStringLiteral("select count(*) from sqlite_master where name='copies';"))
+                .value(0)
+                .value(0) != QStringLiteral("1"))
+        return {};
+    return TakeSnapshot(file, {QStringLiteral("select tbl, step, whole, rows, total from copies "
+                                              "order by id;")});
 }
 
 void ExecSql(const QString &file, const QString &sql) {

@@ -59,8 +59,8 @@ private:
 // The rows of some queries, each as "col1|col2|...".
 using Snapshot = QStringList;
 
-// A working folder holding a copy of a prepared BankDB.db; the process works in it while the
-// object lives.
+// A working folder holding a copy of a prepared BankDB.db (and of its kept copies, when the
+// template has them beside it); the process works in it while the object lives.
 class StoreCopy {
 public:
     explicit StoreCopy(const QString &templateFile);
@@ -80,6 +80,9 @@ QString IntegrityCheck(const QString &file);
 Snapshot TakeSnapshot(const QString &file, const QStringList &queries);
 QList<QStringList> StoreRows(const QString &file, const QString &sql);
 void ExecSql(const QString &file, const QString &sql);
+// The kept copies beside the store in `folder` (which table, which step, how many rows), in the
+// order they were made; empty when there is no kept file.
+Snapshot KeptSnapshot(const QString &folder);
 
 // The texts of one column of a list widget, row by row.
 QStringList ListColumn(QWidget &form, const char *listName, int column);

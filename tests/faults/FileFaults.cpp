@@ -20,13 +20,24 @@ int armedN = 0;
 int seen = 0;
 bool met = false;
 std::string folder; // with a trailing '/'
+QStringList calls;
 
 template <typename F> F real(const char *name) {
     return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
 }
 
 bool inFolder(const std::string &path) {
-    return path.compare(0, folder.size(), folder) == 0;
+    return path.compare(0, folder.size(), folder) == 0 ||
+           path == folder.substr(0, folder.size() - 1);
+}
+
+// The name of a path of the folder as the call log shows it.
+QString nameInFolder(const std::string &path) {
+    if (path.size() < folder.size())
+        return QStringLiteral(".");
+    const QString name = QFile::decodeName(QByteArray::fromStdString(path.substr(folder.size())));
+    // An O_TMPFILE file has no name: its /proc link says "/folder/#123 (deleted)".
+    return name.endsWith(u" (deleted)") ? QStringLiteral("(unnamed)") : name;
 }
 
 std::string pathOfFd(int fd) {
@@ -49,17 +60,21 @@ std::string absolute(int dirFd, const char *path) {
     return pathOfFd(dirFd) + '/' + path;
 }
 
-// Whether this call of `kind` on `path` fails.
+// Whether this call of `kind` on `path` fails; a sync or rename in the folder is noted.
 bool fails(FileFaultKind kind, const std::string &path) {
     if (!armed.load(std::memory_order_relaxed))
         return false;
     std::lock_guard lock(faultMutex);
-    if (!armed || kind != armedKind || !inFolder(path))
+    if (!armed || !inFolder(path))
         return false;
-    if (++seen != armedN)
-        return false;
-    met = true;
-    return true;
+    const bool failing = kind == armedKind && ++seen == armedN;
+    if (kind == FileFaultKind::Sync || kind == FileFaultKind::Rename) {
+        calls.append(
+            (kind == FileFaultKind::Sync ? QStringLiteral("sync ") : QStringLiteral("rename ")) +
+            nameInFolder(path) + (failing ? QStringLiteral(" failed") : QString()));
+    }
+    met = met || failing;
+    return failing;
 }
 
 bool writeFails(int fd, int &error) {
@@ -171,6 +186,7 @@ void Arm(FileFaultKind kind, int n, const QString &path) {
     armedN = n;
     seen = 0;
     met = false;
+    calls.clear();
     folder = QFile::encodeName(path).toStdString() + '/';
     armed = true;
 }
@@ -183,6 +199,11 @@ void Disarm() {
 bool Met() {
     std::lock_guard lock(faultMutex);
     return met;
+}
+
+QStringList Calls() {
+    std::lock_guard lock(faultMutex);
+    return calls;
 }
 
 } // namespace FileFaults

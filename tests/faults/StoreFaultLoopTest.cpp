@@ -8,13 +8,16 @@
 #include "CHKYTWH.h"
 #include "CPLZZWJ.h"
 #include "CSKZHWH.h"
+#include "DataRestoreDialog.h"
 #include "DeliveredDatabase.h"
 #include "DirectoryUpdate.h"
 #include "DirectoryUpdateCommand.h"
 #include "FaultLoop.h"
+#include "KeptCopies.h"
 #include "LocalStore.h"
 #include "ModifyPasswordDialog.h"
 #include "SpreadsheetBridge.h"
+#include "Statements.h"
 #include "TextConversion.h"
 #include "UpdateBankDirectory.h"
 
@@ -63,6 +66,8 @@ struct Operation {
     QStringList forbidden = {};
     // A seed made when the test runs (a password hash); added to `seed`.
     std::function<QString()> seedLater = {};
+    // Runs a step on the seeded template (its store file named), before the runs copy it.
+    std::function<void()> prepare = {};
 };
 
 void PrintTo(const Operation &op, std::ostream *os) {
@@ -551,6 +556,26 @@ QList<Operation> instructionOperations() {
                 listed(5),
                 batchAccounts,
                 {}});
+    // "数据恢复" after a delete all: the instructions come back, and what the restore replaced
+    // (none) is kept, together or not at all.
+    Operation restore{"batch restore",
+                      batchSeed,
+                      batch,
+                      Outcome::Write,
+                      [](AnsweringToolkit &) { return std::make_unique<CSJHF>(nullptr); },
+                      [](QWidget &dialog, AnsweringToolkit &) {
+                          select(dialog, 0);
+                          click(dialog, "restoreButton");
+                      },
+                      {},
+                      {},
+                      {}};
+    restore.prepare = [] {
+        ExecKeptWrite({KeptTable::BatchTransferFile, KeptStep::DeleteAll},
+                      Sql::BatchTransferFile::DeleteAll, WriteOp::Delete,
+                      TableKind::BatchTransferFile, {});
+    };
+    ops.append(restore);
     ops.append({"batch upload file",
                 batchSeed,
                 batch,
@@ -793,7 +818,9 @@ QList<Operation> shellOperations() {
 
 struct RunResult {
     QString integrity;
+    QString keptIntegrity; // of the kept file, when there is one
     Snapshot state;
+    Snapshot kept; // the kept copies
     QList<AnsweringToolkit::Shown> shown;
     QStringList listed;
     QStringList stored;
@@ -826,7 +853,10 @@ RunResult runOnce(const Operation &op, const QString &templateFile,
             result.produced = op.produced(*window, ui);
     }
     result.integrity = IntegrityCheck(copy.file());
+    if (QFile::exists(copy.path() + u"/BankDB.kept"_s))
+        result.keptIntegrity = IntegrityCheck(copy.path() + u"/BankDB.kept"_s);
     result.state = op.state ? op.state() : TakeSnapshot(copy.file(), op.tables);
+    result.kept = KeptSnapshot(copy.path());
     if (!op.storedQuery.isEmpty()) {
         for (const QStringList &row : StoreRows(copy.file(), op.storedQuery))
             result.stored.append(row.value(0));
@@ -852,9 +882,25 @@ Snapshot directoryAfter(const Snapshot &before, int k) {
     return state;
 }
 
+// A step and its kept copy are one: the rows as before go with the copies as before, the rows as
+// after with the copies as after.
+void judgeKept(const RunResult &run, const RunResult &reference, const Snapshot &before,
+               const Snapshot &keptBefore) {
+    if (!run.keptIntegrity.isEmpty()) {
+        EXPECT_EQ(run.keptIntegrity, u"ok"_s) << "the kept file";
+    }
+    if (run.state == before && run.state != reference.state) {
+        EXPECT_EQ(run.kept, keptBefore) << "a copy without its step";
+    } else if (run.state == reference.state && run.state != before) {
+        EXPECT_EQ(run.kept, reference.kept) << "a step without its copy";
+    }
+}
+
 void judge(const Operation &op, const RunResult &run, const RunResult &reference,
-           const Snapshot &before) {
+           const Snapshot &before, const Snapshot &keptBefore) {
     EXPECT_EQ(run.integrity, u"ok"_s);
+    if (op.outcome == Outcome::Write)
+        judgeKept(run, reference, before, keptBefore);
     const QStringList referenceTexts = texts(reference.shown);
     const QStringList shownTexts = texts(run.shown);
     bool told = false;
@@ -866,10 +912,22 @@ void judge(const Operation &op, const RunResult &run, const RunResult &reference
     for (const QString &text : op.forbidden)
         EXPECT_FALSE(shownTexts.contains(text)) << "a fault was told as: " << text.toStdString();
 
+    // What happened is not told as a failure: once the rows (or what was produced) are those of
+    // the run without a fault, every message is one of that run's, or a failed read told on its
+    // own (a list that could not be read again after the write).
+    const auto toldNoFailure = [&] {
+        for (const QString &text : shownTexts) {
+            if (!referenceTexts.contains(text) && !text.startsWith(kReadFailedText))
+                ADD_FAILURE() << "done, but told: " << text.toStdString();
+        }
+    };
+
     switch (op.outcome) {
     case Outcome::Write:
-        if (run.state == reference.state)
+        if (run.state == reference.state) {
+            toldNoFailure();
             break;
+        }
         if (run.state != before) {
             ADD_FAILURE() << "the rows are neither as before nor as after";
             break;
@@ -883,6 +941,8 @@ void judge(const Operation &op, const RunResult &run, const RunResult &reference
         break;
     case Outcome::Read:
         EXPECT_EQ(run.state, before);
+        if (run.produced == reference.produced)
+            toldNoFailure();
         if (run.produced != reference.produced) {
             EXPECT_TRUE(run.produced.isEmpty())
                 << "produced a part: " << run.produced.join(u" / ").toStdString();
@@ -899,6 +959,8 @@ void judge(const Operation &op, const RunResult &run, const RunResult &reference
             ADD_FAILURE() << "the directory is not the old one with a prefix of the file's lines";
             break;
         }
+        // The directory as it was is kept with the first lines stored, and only then.
+        EXPECT_EQ(run.kept, stored == 0 ? keptBefore : reference.kept) << stored << " lines";
         const QString stopLine = QString::number(stored + 1);
         if (stored < directoryFile().lines.size()) {
             bool named = false;
@@ -934,10 +996,17 @@ TEST_P(StoreFaultLoop, EveryFaultIsToldAndLosesNothing) {
     const QString seed = op.seed + (op.seedLater ? op.seedLater() : QString());
     if (!seed.isEmpty())
         ExecSql(templateFile, seed);
+    if (op.prepare) {
+        SetStoreFile(templateFile);
+        op.prepare();
+        SetStoreFile(QString());
+    }
     Snapshot before;
+    Snapshot keptBefore;
     {
         StoreCopy copy(templateFile);
         before = op.state ? op.state() : TakeSnapshot(copy.file(), op.tables);
+        keptBefore = KeptSnapshot(copy.path());
     }
 
     const RunResult reference = runOnce(op, templateFile, std::nullopt);
@@ -959,7 +1028,7 @@ TEST_P(StoreFaultLoop, EveryFaultIsToldAndLosesNothing) {
             SCOPED_TRACE(DescribePlan(plan, n));
             const RunResult run = runOnce(op, templateFile, std::make_pair(plan, n));
             ++runs;
-            judge(op, run, reference, before);
+            judge(op, run, reference, before, keptBefore);
             if (qEnvironmentVariableIsSet("FAULT_LOOP_VERBOSE"))
                 std::printf("%s %s met=%d: %s\n", op.name, DescribePlan(plan, n).c_str(),
                             int(run.met),
@@ -968,6 +1037,11 @@ TEST_P(StoreFaultLoop, EveryFaultIsToldAndLosesNothing) {
                 return;
             if (!run.met)
                 break;
+            if (n == kMostRuns) {
+                ADD_FAILURE() << "still meeting the fault after " << kMostRuns
+                              << " runs: the loop did not reach the end of the operation";
+                return;
+            }
         }
     }
     RecordProperty("runs", runs);

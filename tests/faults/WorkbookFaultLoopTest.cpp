@@ -1,7 +1,8 @@
 // An export and an upload file written over a file layer that fails its N-th write, sync or
 // rename, N = 1, 2, ... until the file is written without meeting the fault: the old file is
 // untouched or the new one complete, nothing is left beside it, and a file that was not written
-// is told, never claimed.
+// is told, never claimed. A file is written only once its name is on the disk: the folder is
+// synced after the file takes its place, and a failure of that sync is told.
 #include "CFKZHWH.h"
 #include "CPLZZWJ.h"
 #include "DeliveredDatabase.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTableWidget>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -39,8 +41,22 @@ struct WriterRun {
     QByteArray bytes;   // of the target after the run
     QStringList folder; // every entry of the target's folder
     QList<AnsweringToolkit::Shown> shown;
+    QStringList calls; // the syncs and renames in the folder (FileFaults::Calls)
     bool met = false;
 };
+
+// The messages of a run with an OK button: what it said after the file (questions come before).
+QStringList toldAfter(const WriterRun &run) {
+    QStringList told;
+    for (const auto &s : run.shown) {
+        if (s.buttons == MessageButtons::Ok)
+            told.append(s.text);
+    }
+    return told;
+}
+
+// Where a run could run on: the call that the loop fails next is still ahead of it.
+constexpr int kMostRuns = 100;
 
 class WorkbookFaultLoop : public testing::TestWithParam<WriterCase> {
 protected:
@@ -70,11 +86,13 @@ protected:
             std::unique_ptr<QWidget> form = GetParam().open();
             if (auto *list = form->findChild<QTableWidget *>(u"list"_s))
                 list->selectRow(0);
-            if (fault)
-                FileFaults::Arm(fault->first, fault->second, out.path());
+            // Without a fault the calls are noted all the same.
+            FileFaults::Arm(fault ? fault->first : FileFaultKind::Sync, fault ? fault->second : 0,
+                            out.path());
             form->findChild<QPushButton *>(QString::fromLatin1(GetParam().button))->click();
             FileFaults::Disarm();
-            result.met = fault && FileFaults::Met();
+            result.met = FileFaults::Met();
+            result.calls = FileFaults::Calls();
         }
         result.bytes = bytesOf(target);
         result.folder =
@@ -85,47 +103,59 @@ protected:
     }
 };
 
+TEST_P(WorkbookFaultLoop, TheFolderIsSyncedAfterTheFileTakesItsPlace) {
+    const WriterRun reference = run(std::nullopt);
+    const QStringList &calls = reference.calls;
+    const qsizetype placed = calls.lastIndexOf(u"rename out.xls"_s);
+    ASSERT_GE(placed, 0) << calls.join(u", ").toStdString();
+    EXPECT_TRUE(calls.mid(placed + 1).contains(u"sync ."_s))
+        << "the folder is not synced after the rename: " << calls.join(u", ").toStdString();
+    const QStringList before = calls.mid(0, placed);
+    EXPECT_TRUE(std::any_of(
+        before.cbegin(), before.cend(),
+        [](const QString &call) { return call.startsWith(u"sync "_s) && call != u"sync ."_s; }))
+        << "the file is not synced before it takes the old one's place: "
+        << calls.join(u", ").toStdString();
+}
+
 TEST_P(WorkbookFaultLoop, OldFileOrWholeNewOneNoLeftoverAndTold) {
     const WriterRun reference = run(std::nullopt);
     ASSERT_NE(reference.bytes, kOldFile);
     ASSERT_EQ(reference.folder, QStringList{u"out.xls"_s});
-    // What the fault-free run said after the file was written (its questions come before).
-    QStringList claims;
-    for (const auto &s : reference.shown) {
-        if (s.buttons == MessageButtons::Ok)
-            claims.append(s.text);
-    }
+    const QStringList claims = toldAfter(reference);
 
     for (FileFaultKind kind : {FileFaultKind::Write, FileFaultKind::DiskFull, FileFaultKind::Sync,
                                FileFaultKind::Rename}) {
-        for (int n = 1; n < 100; ++n) {
+        bool ended = false;
+        for (int n = 1; n <= kMostRuns && !ended; ++n) {
             SCOPED_TRACE(std::string(FileFaultKindName(kind)) + " at " + std::to_string(n));
             const WriterRun faulty = run(std::make_pair(kind, n));
             EXPECT_EQ(faulty.folder, QStringList{u"out.xls"_s}) << "a leftover beside the file";
-            if (faulty.bytes == reference.bytes) {
-                // Written whole: said so, as without the fault.
-                QStringList shown;
-                for (const auto &s : faulty.shown) {
-                    if (s.buttons == MessageButtons::Ok)
-                        shown.append(s.text);
-                }
-                EXPECT_EQ(shown, claims);
+            const QStringList told = toldAfter(faulty);
+            // The folder's sync failed after the new file took its place: the file is whole,
+            // but its name may not survive a power loss, so it is not reported written.
+            const bool folderUnsynced = faulty.calls.contains(u"sync . failed"_s);
+            if (faulty.bytes == reference.bytes && !folderUnsynced) {
+                EXPECT_EQ(told, claims) << "written whole, and said so as without the fault";
             } else {
-                EXPECT_EQ(faulty.bytes, kOldFile) << "neither the old file nor the new one";
-                bool told = false;
-                for (const auto &s : faulty.shown) {
-                    if (s.buttons != MessageButtons::Ok)
-                        continue;
-                    told = told || !claims.contains(s.text);
-                    EXPECT_FALSE(claims.contains(s.text)) << "claimed: " << s.text.toStdString();
+                if (faulty.bytes != reference.bytes) {
+                    EXPECT_EQ(faulty.bytes, kOldFile) << "neither the old file nor the new one";
                 }
-                EXPECT_TRUE(told) << "the file was not written, and nothing said so";
+                bool toldFailure = false;
+                for (const QString &text : told) {
+                    toldFailure = toldFailure || !claims.contains(text);
+                    EXPECT_FALSE(claims.contains(text)) << "claimed: " << text.toStdString();
+                }
+                EXPECT_TRUE(toldFailure) << "the file was not written, and nothing said so";
             }
-            if (testing::Test::HasFailure() || !faulty.met)
-                break;
+            if (testing::Test::HasFailure())
+                return;
+            ended = !faulty.met;
+            if (!ended && n == kMostRuns) {
+                ADD_FAILURE() << "still meeting the fault after " << kMostRuns
+                              << " runs: the loop did not reach the end of the operation";
+            }
         }
-        if (testing::Test::HasFailure())
-            return;
     }
 }
 

@@ -33,7 +33,7 @@ struct FormControls {
     QString enabledButtons() const {
         QStringList names;
         for (QPushButton *button : {add, remove, modify, reset, import, exportButton}) {
-            if (button->isEnabled())
+            if (button && button->isEnabled())
                 names.append(button->text());
         }
         return names.join(u' ');
@@ -80,8 +80,11 @@ template <typename Form> FormControls ControlsOf(Form &form) {
     c.reset = form.template findChild<QPushButton *>(u"resetButton"_s);
     c.import = form.template findChild<QPushButton *>(u"importButton"_s);
     c.exportButton = form.template findChild<QPushButton *>(u"exportButton"_s);
-    EXPECT_TRUE(c.account && c.name && c.list && c.add && c.remove && c.modify && c.reset &&
-                c.import && c.exportButton);
+    EXPECT_TRUE(c.list && c.add && c.remove && c.modify && c.reset);
+    // The purpose form has one field of its own and neither import nor export.
+    if (!form.template findChild<QLineEdit *>(u"purposeEdit"_s)) {
+        EXPECT_TRUE(c.account && c.name && c.import && c.exportButton);
+    }
     return c;
 }
 

@@ -1,15 +1,13 @@
 // The payee account form over a real temporary store: two kinds of payee in one table, listed
-// one kind at a time, other-bank payees with a bank from the bank lookup.
+// one kind at a time, other-bank payees with a bank from the bank lookup (what the four
+// maintenance forms do alike is in MaintenanceFormsTest.cpp, with this form's in-bank list).
 #include "BankLookupScript.h"
 #include "CSKZHWH.h"
 #include "MaintenanceTestSupport.h"
 #include "ToolTips.h"
 #include "Toolkit.h"
 
-#include <QDate>
 #include <QDialog>
-#include <QFile>
-#include <QFileInfo>
 #include <QRadioButton>
 #include <QTest>
 
@@ -71,10 +69,6 @@ protected:
         bankButton = form->findChild<QPushButton *>(u"bankButton"_s);
         ASSERT_TRUE(inBank && otherBank && bank && bankButton);
     }
-    void refuse(const char *operation) {
-        store.exec(u"create trigger refuse_%1 before %1 on ReceiptAccountMaintain "
-                   "begin select raise(abort, 'refused'); end;"_s.arg(QLatin1String(operation)));
-    }
     // Account, name, type, bank number, bank name: the table's order.
     QList<QStringList> stored() const {
         return store.rows(u"select REC_ACCTNO, REC_ACCTNAME, CUST_TYPE, PUN_BANKNO, PUN_BANKNAME "
@@ -104,20 +98,16 @@ protected:
     QPushButton *bankButton = nullptr;
 };
 
-// --- Open, type change, selection, live check -------------------------------------------------
+// --- Open, type change, selection ------------------------------------------------------------
 
 TEST_F(PayeeAccountForm, OpensOnTheInBankListAndTheRadioButtonsSwitchTheList) {
     seedFour();
     open();
-    EXPECT_EQ(c.headers(),
-              (QStringList{u"序号"_s, u"收款方账号"_s, u"收款方户名"_s, u"收款方开户行"_s}));
     EXPECT_TRUE(inBank->isChecked() && !otherBank->isChecked());
     const QList<QStringList> inBankRows = {{u"1"_s, kInA, u"甲公司"_s, u""_s},
                                            {u"2"_s, kInB, u"丁公司"_s, u""_s}};
     EXPECT_EQ(c.rows(), inBankRows);
     EXPECT_FALSE(bank->isEnabled() || bankButton->isEnabled());
-    EXPECT_EQ(c.enabledButtons(), kIdle);
-    EXPECT_EQ(c.account->maxLength(), 32);
 
     c.account->setText(u"123"_s);
     c.name->setText(u"某"_s);
@@ -165,70 +155,7 @@ TEST_F(PayeeAccountForm, SelectionShowsTheRowsBankAndSwitchingTheTypeDropsIt) {
     EXPECT_TRUE(bank->text().isEmpty());
 }
 
-TEST_F(PayeeAccountForm, LiveCheckAcceptsDigitsOnly) {
-    open();
-    ui.answerMessages(2);
-    QTest::keyClicks(c.account, u"12."_s);
-    QTest::keyClicks(c.account, u"a"_s);
-    EXPECT_EQ(shown(), (QStringList{u"|账号只能是数字"_s, u"|账号只能是数字"_s}));
-    EXPECT_EQ(c.account->text(), u"12"_s);
-    c.account->setText(QString(33, u'1'));
-    EXPECT_EQ(c.account->text(), QString(32, u'1')) << "the field holds at most 32 characters";
-}
-
 // --- Add ------------------------------------------------------------------------------------
-
-TEST_F(PayeeAccountForm, AddRefusesInOrderAndKeepsTheFields) {
-    struct Case {
-        QString account, name, message;
-    };
-    const QList<Case> cases = {
-        // The live check keeps a trailing letter, point or space out of the field; Add tests
-        // the whole text.
-        {u""_s, u"戊公司"_s, u"|收款方账号不能为空"_s},
-        {u"12a3"_s, u""_s, u"|账号只能是数字"_s},
-        {u"12.50"_s, u"戊公司"_s, u"|账号只能是数字"_s},
-        {u"12 50"_s, u"戊公司"_s, u"|账号只能是数字"_s},
-        {u"1250"_s, u"   "_s, u"|收款方户名不能为空"_s},
-        // Unique across both kinds, and tested before the name's characters.
-        {kOtherA, u"戊 公司"_s, u"|账号已经存在"_s},
-        {u" "_s + kInA, u"戊公司"_s, u"|账号已经存在"_s},
-        {u"1250"_s, u"戊 公司"_s, u"|输入中包含特殊字符,请更改输入正确值"_s},
-        {u"1250"_s, u"戊公司(北京)"_s, u"|输入中包含特殊字符,请更改输入正确值"_s},
-    };
-    seedFour();
-    open();
-    for (const Case &test : cases) {
-        SCOPED_TRACE(test.account.toStdString() + " / " + test.name.toStdString());
-        ui.clearPrompts();
-        c.fill(test.account, test.name);
-        ui.answerMessage();
-        c.add->click();
-        EXPECT_EQ(shown(), QStringList{test.message});
-        EXPECT_EQ(c.account->text(), test.account);
-        EXPECT_EQ(c.name->text(), test.name);
-    }
-    EXPECT_EQ(stored().size(), 4);
-}
-
-TEST_F(PayeeAccountForm, AddOfAnInBankPayeeStoresTypeOneAndResets) {
-    seedFour();
-    open();
-    c.fill(u" 1250"_s, u" 戊公司（北京） "_s);
-    ui.answerMessage();
-    c.add->click();
-    EXPECT_EQ(shown(), QStringList{u"|账号:1250\n添加成功"_s});
-    EXPECT_EQ(stored().last(), (QStringList{u"1250"_s, u"戊公司（北京）"_s, u"1"_s, u""_s, u""_s}));
-    EXPECT_GE(storedWithKeys().last().last().size(), 20);
-    EXPECT_EQ(c.rows().last(), (QStringList{u"3"_s, u"1250"_s, u"戊公司（北京）"_s, u""_s}));
-    EXPECT_TRUE(c.account->text().isEmpty() && c.name->text().isEmpty());
-    EXPECT_EQ(c.enabledButtons(), kIdle);
-
-    // The new payee counts for the duplicate test, also as an other-bank payee.
-    ui.clearPrompts();
-    otherBank->click();
-    EXPECT_EQ(c.list->rowCount(), 2);
-}
 
 TEST_F(PayeeAccountForm, AnOtherBankPayeeIsStoredWithTheBankPickedInTheLookup) {
     seedDirectory();
@@ -415,60 +342,25 @@ TEST_F(PayeeAccountForm, AnOtherBankPayeeNeedsABankBeforeAnyFieldIsTested) {
     EXPECT_EQ(bank->text(), kPickedB);
 }
 
-TEST_F(PayeeAccountForm, AddFailureIsToldTwiceAndResets) {
-    open();
-    refuse("insert");
-    c.fill(u"1250"_s, u"戊公司"_s);
-    ui.answerMessages(2);
-    c.add->click();
-    EXPECT_EQ(shown(), (QStringList{u"|添加错误,账号:1250"_s, u"|账号:1250\n添加失败"_s}));
-    EXPECT_EQ(c.list->rowCount(), 0);
-    EXPECT_TRUE(c.account->text().isEmpty() && c.name->text().isEmpty());
-}
-
 // --- Delete ---------------------------------------------------------------------------------
 
-TEST_F(PayeeAccountForm, DeleteAsksThenRemovesTheSelectedPayee) {
+TEST_F(PayeeAccountForm, DeleteOfAnOtherBankPayeeEmptiesTheBankField) {
     seedFour();
     open();
     otherBank->click();
     c.list->selectRow(0);
-    ui.answerMessage(MessageResult::No);
-    c.remove->click();
-    EXPECT_EQ(shown(), QStringList{u"删除|删除选中数据，请确认是否要继续？"_s});
-    EXPECT_EQ(ui.prompts()[0].buttons, MessageButtons::YesNo);
-    EXPECT_EQ(stored().size(), 4);
-
-    ui.clearPrompts();
+    EXPECT_EQ(bank->text(), kBankA);
     confirmAndTell();
     c.remove->click();
     EXPECT_EQ(shown().value(1), u"|账号:%1\n删除成功!"_s.arg(kOtherA));
     EXPECT_EQ(c.rows(), (QList<QStringList>{{u"1"_s, kOtherB, u"丙公司"_s, kBankB}}));
-    EXPECT_EQ(storedWithKeys().size(), 3);
-    EXPECT_FALSE(stored().contains(QStringList{kOtherA, u"乙公司"_s, u"0"_s, kBankNoA, kBankA}));
-    EXPECT_EQ(c.selectedRow(), -1);
-    EXPECT_TRUE(c.account->text().isEmpty() && bank->text().isEmpty());
-    EXPECT_EQ(c.enabledButtons(), kIdle);
+    EXPECT_EQ(stored().size(), 3);
+    EXPECT_TRUE(bank->text().isEmpty());
 }
 
-TEST_F(PayeeAccountForm, DeleteFailureIsToldAndResets) {
-    seedFour();
-    open();
-    refuse("delete");
-    c.list->selectRow(1);
-    confirmAndTell();
-    c.remove->click();
-    EXPECT_EQ(shown().value(1), u"|数据删除错误"_s);
-    EXPECT_EQ(stored().size(), 4);
-    EXPECT_EQ(c.list->rowCount(), 2);
-    EXPECT_EQ(c.selectedRow(), -1);
-    EXPECT_TRUE(c.account->text().isEmpty() && c.name->text().isEmpty());
-    EXPECT_EQ(c.enabledButtons(), kIdle);
-}
-
-// An import may store one account number twice: the bank shown, Modify and Delete belong to
+// An import may store one account number twice: the bank shown and what Modify stores belong to
 // the record of the selected row, not to the first record with that account number.
-TEST_F(PayeeAccountForm, DuplicateAccountsActOnTheSelectedRecord) {
+TEST_F(PayeeAccountForm, DuplicateAccountsShowAndKeepTheBankOfTheSelectedRecord) {
     seed(kOtherA, u"第一"_s, 0, kBankNoA, kBankA, u"k1"_s);
     seed(kOtherA, u"第二"_s, 0, kBankNoB, kBankB, u"k2"_s);
     seed(kOtherA, u"第三"_s, 0, kBankNoA, kBankA, u"k3"_s);
@@ -484,34 +376,13 @@ TEST_F(PayeeAccountForm, DuplicateAccountsActOnTheSelectedRecord) {
     EXPECT_EQ(stored(), (QList<QStringList>{{kOtherA, u"第一"_s, u"0"_s, kBankNoA, kBankA},
                                             {kOtherA, u"第二改"_s, u"0"_s, kBankNoB, kBankB},
                                             {kOtherA, u"第三"_s, u"0"_s, kBankNoA, kBankA}}));
-
-    c.list->selectRow(2);
-    confirmAndTell();
-    c.remove->click();
-    EXPECT_EQ(stored(), (QList<QStringList>{{kOtherA, u"第一"_s, u"0"_s, kBankNoA, kBankA},
-                                            {kOtherA, u"第二改"_s, u"0"_s, kBankNoB, kBankB}}));
-    EXPECT_EQ(c.rows(), (QList<QStringList>{{u"1"_s, kOtherA, u"第一"_s, kBankA},
-                                            {u"2"_s, kOtherA, u"第二改"_s, kBankB}}));
 }
 
 // --- Modify ---------------------------------------------------------------------------------
 
-TEST_F(PayeeAccountForm, ModifyKeepsTheTypeOfThePayee) {
+TEST_F(PayeeAccountForm, ModifyKeepsTheTypeAndTheBankOfAnOtherBankPayee) {
     seedFour();
     open();
-    c.list->selectRow(1);
-    c.fill(u"6222000011112298"_s, u"丁公司（新）"_s);
-    confirmAndTell();
-    c.modify->click();
-    EXPECT_EQ(shown(), (QStringList{kConfirmUpdate, u"|账号:6222000011112298,\n修改成功!"_s}));
-    EXPECT_EQ(storedWithKeys()[3], (QStringList{u"6222000011112298"_s, u"丁公司（新）"_s, u"1"_s,
-                                                u""_s, u""_s, u"k4"_s}));
-    EXPECT_EQ(c.rows()[1], (QStringList{u"2"_s, u"6222000011112298"_s, u"丁公司（新）"_s, u""_s}));
-    EXPECT_EQ(c.selectedRow(), -1);
-    EXPECT_TRUE(c.account->text().isEmpty() && c.name->text().isEmpty());
-    EXPECT_EQ(c.enabledButtons(), kIdle);
-
-    ui.clearPrompts();
     otherBank->click();
     c.list->selectRow(0);
     c.name->setText(u"乙公司（新）"_s);
@@ -519,55 +390,6 @@ TEST_F(PayeeAccountForm, ModifyKeepsTheTypeOfThePayee) {
     c.modify->click();
     EXPECT_EQ(stored()[1], (QStringList{kOtherA, u"乙公司（新）"_s, u"0"_s, kBankNoA, kBankA}));
     EXPECT_EQ(c.rows()[0], (QStringList{u"1"_s, kOtherA, u"乙公司（新）"_s, kBankA}));
-}
-
-// The question comes before the field checks; only the duplicate test is made before it.
-TEST_F(PayeeAccountForm, ModifyAsksBeforeItChecksTheFields) {
-    struct Case {
-        QString account, name, message;
-    };
-    const QList<Case> cases = {
-        {u""_s, u"甲公司"_s, u"|收款方账号不能为空"_s},
-        {u"1a2"_s, u"甲公司"_s, u"|账号只能是数字"_s},
-        {kInA, u" "_s, u"|收款方户名不能为空"_s},
-        {kInA, u"甲,公司"_s, u"|输入中包含特殊字符,请更改输入正确值"_s},
-    };
-    seedFour();
-    open();
-    for (const Case &test : cases) {
-        SCOPED_TRACE(test.account.toStdString() + " / " + test.name.toStdString());
-        ui.clearPrompts();
-        c.list->selectRow(0);
-        c.fill(test.account, test.name);
-        confirmAndTell();
-        c.modify->click();
-        EXPECT_EQ(shown(), (QStringList{kConfirmUpdate, test.message}));
-        EXPECT_EQ(c.selectedRow(), 0);
-        EXPECT_EQ(c.name->text(), test.name);
-    }
-
-    ui.clearPrompts();
-    c.name->setText(u"新名"_s);
-    ui.answerMessage(MessageResult::No);
-    c.modify->click();
-    EXPECT_EQ(shown(), QStringList{kConfirmUpdate});
-    EXPECT_EQ(c.selectedRow(), 0);
-    EXPECT_EQ(c.enabledButtons(), kRowSelected);
-    EXPECT_EQ(stored()[0], (QStringList{kInA, u"甲公司"_s, u"1"_s, u""_s, u""_s}));
-}
-
-TEST_F(PayeeAccountForm, ModifyToAnotherPayeesAccountIsRefusedBeforeTheQuestion) {
-    seedFour();
-    open();
-    c.list->selectRow(0);
-    c.account->setText(kOtherB); // an other-bank payee's number
-    ui.answerMessage();
-    c.modify->click();
-    EXPECT_EQ(shown(), QStringList{u"|修改后的账号已经存在维护列表，请选择该账号进行修改"_s});
-    EXPECT_EQ(c.selectedRow(), -1);
-    EXPECT_TRUE(c.account->text().isEmpty() && c.name->text().isEmpty());
-    EXPECT_EQ(c.enabledButtons(), kIdle);
-    EXPECT_EQ(stored()[0], (QStringList{kInA, u"甲公司"_s, u"1"_s, u""_s, u""_s}));
 }
 
 TEST_F(PayeeAccountForm, ModifyOfAnOtherBankPayeeNeedsABankAndTakesANewlyPickedOne) {
@@ -589,19 +411,6 @@ TEST_F(PayeeAccountForm, ModifyOfAnOtherBankPayeeNeedsABankAndTakesANewlyPickedO
     EXPECT_EQ(shown().value(1), u"|账号:%1,\n修改成功!"_s.arg(kOtherA));
     EXPECT_EQ(stored()[0], (QStringList{kOtherA, u"乙公司（新）"_s, u"0"_s, kPickedNoA, kPickedA}));
     EXPECT_EQ(c.rows(), (QList<QStringList>{{u"1"_s, kOtherA, u"乙公司（新）"_s, kPickedA}}));
-}
-
-TEST_F(PayeeAccountForm, ModifyFailureIsTold) {
-    seedFour();
-    open();
-    refuse("update");
-    c.list->selectRow(0);
-    c.name->setText(u"新名"_s);
-    confirmAndTell();
-    c.modify->click();
-    EXPECT_EQ(shown().value(1), u"|修改失败"_s);
-    EXPECT_EQ(stored()[0], (QStringList{kInA, u"甲公司"_s, u"1"_s, u""_s, u""_s}));
-    EXPECT_EQ(c.selectedRow(), -1);
 }
 
 // --- Import ---------------------------------------------------------------------------------
@@ -686,80 +495,6 @@ TEST_F(PayeeAccountForm, ImportedNumberTypesAreStoredByTheirLeadingDigits) {
               (QList<QStringList>{{u"1"_s, u"123456789013"_s, u"数字零"_s, u"某银行"_s}}));
     inBank->click();
     EXPECT_EQ(c.rows(), (QList<QStringList>{{u"1"_s, u"123456789012"_s, u"数字一"_s, u""_s}}));
-}
-
-TEST_F(PayeeAccountForm, ImportThatCannotReadTheWorkbookKeepsTheTable) {
-    struct Case {
-        QString name;
-        QJsonArray rows;
-        QString message;
-    };
-    const QList<Case> cases = {
-        {u"date.xlsx"_s,
-         {QJsonArray{u"123456789012"_s, u"甲"_s, u"1"_s,
-                     QJsonObject{{u"date"_s, u"2024-01-31"_s}}}},
-         u"TOLVA-TOOL|excel格式错误，请将单元格设置成文本格式"_s},
-        {u"header.xlsx"_s,
-         {QJsonArray{u"ACCTNO"_s, u"ACCTNAME"_s}, QJsonArray{u"123456789012"_s, u"甲"_s, u"1"_s}},
-         u"TOLVA-TOOL|文件格式错误,不能有表头,导入失败"_s},
-    };
-    for (const Case &test : cases) {
-        SCOPED_TRACE(test.name.toStdString());
-        store.exec(u"delete from ReceiptAccountMaintain;"_s);
-        seedFour();
-        open();
-        const int listed = c.list->rowCount();
-        ui.clearPrompts();
-        const QString path = WorkbookPath(store, test.name);
-        MakeWorkbook(path, test.rows);
-        importWorkbook(path);
-        EXPECT_EQ(shown().value(1), test.message);
-        EXPECT_EQ(stored().size(), 4);
-        EXPECT_EQ(c.list->rowCount(), listed);
-    }
-}
-
-// --- Export ---------------------------------------------------------------------------------
-
-TEST_F(PayeeAccountForm, ExportWritesBothKindsAsTextAndImportsBackToTheSamePayees) {
-    seedFour();
-    seed(u"000000000012"_s, u"零 开头"_s, 0, u"001000000007"_s, u"某行"_s, u"k5"_s);
-    open();
-    const auto before = stored();
-    const QString path = WorkbookPath(store, u"payees.xls"_s);
-    ui.answerFile(path);
-    ui.answerMessage();
-    c.exportButton->click();
-    ASSERT_EQ(ui.prompts().size(), 2);
-    EXPECT_EQ(ui.prompts()[0].kind, ScriptedToolkit::Prompt::Kind::SaveFile);
-    EXPECT_EQ(ui.prompts()[0].filter, kExcelSaveFilter);
-    EXPECT_EQ(ui.prompts()[0].fileName,
-              u"skzhwh-"_s + QDate::currentDate().toString(u"yyyyMMdd"_s) + u".xls"_s);
-    EXPECT_EQ(shown(), QStringList{u"TOLVA-TOOL|导出数据成功,共导出数据5条"_s});
-
-    const WrittenWorkbook book = ReadWrittenWorkbook(path);
-    EXPECT_EQ(book.sheets.value(0), u"收款账户信息"_s);
-    EXPECT_EQ(book.columns, 5);
-    EXPECT_EQ(book.rows, before) << "account, name, type, bank number, bank name";
-    EXPECT_TRUE(book.allText);
-
-    ui.clearPrompts();
-    importWorkbook(path);
-    // The import opens where the export went.
-    EXPECT_EQ(ui.prompts().value(0).kind, ScriptedToolkit::Prompt::Kind::OpenFile);
-    EXPECT_EQ(ui.prompts().value(0).folder, QFileInfo(path).absolutePath());
-    EXPECT_EQ(shown().value(1), u"数据导入|表格为5行,添加成功5行"_s);
-    EXPECT_EQ(stored(), before);
-}
-
-TEST_F(PayeeAccountForm, ExportOfAnEmptyTableIsRefused) {
-    open();
-    const QString path = WorkbookPath(store, u"empty.xls"_s);
-    ui.answerFile(path);
-    ui.answerMessage();
-    c.exportButton->click();
-    EXPECT_EQ(shown(), QStringList{u"TOLVA-TOOL|导出数据失败,没有导出记录!"_s});
-    EXPECT_FALSE(QFile::exists(path));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The main window and the shell's dialogs without the mouse: the six forms by Ctrl+1 to Ctrl+6
 // from the menu, the focus inside the form shown, Tab kept inside the form, the exit question
 // answered by Enter, and the small dialogs tabbing in reading order with the focus shown.
+#include "DataRestoreDialog.h"
 #include "KeyboardSupport.h"
 #include "LoginDialogs.h"
 #include "MainFrame.h"
@@ -14,6 +15,7 @@
 #include "WorkForms.h"
 #include "XDialog.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QMenuBar>
 #include <QTableView>
@@ -115,6 +117,7 @@ TEST(KeyboardShellDialogs, TabInReadingOrderWithTheFocusShownFromTheStart) {
         [&] { return std::make_unique<CLoginDlg>(legacy); },
         [&] { return std::make_unique<CModifyPassWd>(legacy); },
         [] { return std::make_unique<CAboutDlg>(); },
+        [] { return std::make_unique<CSJHF>(nullptr); },
     };
     for (const auto &make : makers) {
         const std::unique_ptr<QDialog> dialog = make();
@@ -123,9 +126,11 @@ TEST(KeyboardShellDialogs, TabInReadingOrderWithTheFocusShownFromTheStart) {
         QWidget *first = QApplication::focusWidget();
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(first, ReadingOrder(dialog.get()).value(0));
-        // A default button is marked as such whether it has the focus or not.
+        // A default button is marked as such whether it has the focus or not; an empty list
+        // has no row to mark.
         const auto *button = qobject_cast<QPushButton *>(first);
-        if (!button || !button->isDefault()) {
+        const auto *list = qobject_cast<QAbstractItemView *>(first);
+        if ((!button || !button->isDefault()) && (!list || list->model()->rowCount() > 0)) {
             EXPECT_TRUE(ShowsFocusFrame(first)) << ControlName(first).toStdString();
         }
         ExpectTabInReadingOrder(dialog.get());

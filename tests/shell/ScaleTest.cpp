@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QtMath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,6 +37,29 @@ QPixmap OnGround(const QPixmap &picture, const QColor &ground) {
     QPainter painter(&canvas);
     painter.drawPixmap(0, 0, picture);
     return canvas;
+}
+
+QImage Pixels(const QPixmap &picture) {
+    return picture.toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// A drawing painted straight onto the device pixels of a picture of `size` (device-independent
+// pixels): what a picture drawn at the device size holds.
+QImage DrawnAtDeviceSize(const QSize &size, qreal ratio,
+                         const std::function<void(QPainter &)> &paint) {
+    QImage image(qCeil(size.width() * ratio), qCeil(size.height() * ratio),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.scale(ratio, ratio);
+    paint(painter);
+    painter.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// A 1x picture enlarged to `pixels`, as a picture drawn at 1x would show on a scaled screen.
+QImage Enlarged(const QPixmap &picture, const QSize &pixels, Qt::TransformationMode mode) {
+    return Pixels(picture.scaled(pixels, Qt::IgnoreAspectRatio, mode));
 }
 
 class ScreenScale : public ::testing::Test {
@@ -72,6 +96,52 @@ TEST_F(ScreenScale, PicturesHaveTheirSizeInTheScreensPixels) {
     for (const int side : {16, 32, 48}) {
         const QPixmap icon = ApplicationIcon().pixmap(QSize(side, side), ratio_);
         EXPECT_EQ(icon.size(), QSize(qCeil(side * ratio_), qCeil(side * ratio_))) << side;
+    }
+}
+
+// Pixel for pixel what the drawing gives on the screen's device pixels; on a scaled screen, not
+// what the 1x picture gives enlarged (smoothly or not).
+TEST_F(ScreenScale, PicturesAreDrawnAtTheDeviceSizeNotEnlarged) {
+    struct Case {
+        const char *what;
+        std::function<QPixmap(qreal)> picture;
+        std::function<void(QPainter &)> paint;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"button face", [](qreal r) { return NavigationButtonPicture(0, false, r); },
+         [](QPainter &p) { PaintNavigationButton(p, 0, false); }, QSize(68, 74)},
+        {"pressed button face", [](qreal r) { return NavigationButtonPicture(5, true, r); },
+         [](QPainter &p) { PaintNavigationButton(p, 5, true); }, QSize(68, 74)},
+        {"panel pattern", [](qreal r) { return PanelPattern(r); },
+         [](QPainter &p) { PaintPanelPattern(p); }, QSize(100, 500)},
+        {"welcome picture", [](qreal r) { return WelcomePicture(r); },
+         [](QPainter &p) { PaintWelcomePicture(p); }, QSize(800, 610)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage picture = Pixels(c.picture(ratio_));
+        EXPECT_TRUE(picture == DrawnAtDeviceSize(c.size, ratio_, c.paint))
+            << "not the drawing on the device pixels";
+        if (ratio_ > 1) {
+            for (const auto mode : {Qt::FastTransformation, Qt::SmoothTransformation}) {
+                EXPECT_FALSE(picture == Enlarged(c.picture(1), picture.size(), mode))
+                    << "the 1x picture enlarged";
+            }
+        }
+    }
+    // The icon's picture for a side at this scale is the one drawn for its device pixels.
+    for (const int side : {16, 32, 48}) {
+        SCOPED_TRACE(side);
+        const int pixels = qCeil(side * ratio_);
+        const QImage icon = Pixels(ApplicationIcon().pixmap(QSize(side, side), ratio_));
+        EXPECT_TRUE(icon == Pixels(ApplicationIconPicture(pixels))) << "not drawn at " << pixels;
+        if (ratio_ > 1) {
+            for (const auto mode : {Qt::FastTransformation, Qt::SmoothTransformation}) {
+                EXPECT_FALSE(icon == Enlarged(ApplicationIconPicture(side), icon.size(), mode))
+                    << "the 1x picture enlarged";
+            }
+        }
     }
 }
 

@@ -192,6 +192,7 @@ TEST_F(Startup, StoreThatCannotBeOpenedOrReadEndsWithMessage) {
              ASSERT_TRUE(QDir(store.path()).mkdir(u"BankDB.db"_s));
          },
          u"数据打开异常!!!"_s},
+        // Never the first-run set-up over a file that holds no data of this program.
         {"not a database",
          [](const TempStore &store) {
              ASSERT_TRUE(QFile::remove(store.file()));
@@ -199,7 +200,16 @@ TEST_F(Startup, StoreThatCannotBeOpenedOrReadEndsWithMessage) {
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
              file.write(QByteArray(2048, 'x'));
          },
-         u"数据打开异常!!!"_s},
+         u"BankDB.db不是本程序的数据文件\n查找的文件夹:%1"_s},
+        {"an empty file",
+         [](const TempStore &store) {
+             QFile file(store.file());
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         },
+         u"BankDB.db不是本程序的数据文件\n查找的文件夹:%1"_s},
+        {"a database without the tables",
+         [](const TempStore &store) { store.exec(u"drop table userinfo;"_s); },
+         u"BankDB.db不是本程序的数据文件\n查找的文件夹:%1"_s},
         {"locked by another program beyond the busy timeout",
          [&](const TempStore &store) { lock = std::make_unique<OtherProgramLock>(store.file()); },
          u"数据文件正被其他程序使用,请稍后再试"_s},
@@ -212,7 +222,8 @@ TEST_F(Startup, StoreThatCannotBeOpenedOrReadEndsWithMessage) {
         CVANTApp app = makeApp();
         EXPECT_FALSE(app.InitInstance());
         EXPECT_NE(app.exitCode(), 0);
-        EXPECT_EQ(ui_.messages(), QStringList{c.message});
+        // %1: the folder of the case's store.
+        EXPECT_EQ(ui_.messages(), QStringList{QString(c.message).replace(u"%1"_s, store.path())});
         EXPECT_EQ(ui_.lastMessage().caption, Caption::none());
         EXPECT_EQ(app.mainFrame(), nullptr);
         ui_.clearPrompts();

@@ -87,8 +87,8 @@ TEST(StoredUser, StoreThatCannotBeUsedIsToldApartAndNeverCreated) {
     const Case cases[] = {
         {"no user", true, [](const TempStore &) {}, 0, StoreFault::None, 0},
         {"a file without tables", false,
-         [](const TempStore &store) { QFile(store.file()).open(QIODevice::WriteOnly); }, 0,
-         StoreFault::None, -1},
+         [](const TempStore &store) { QFile(store.file()).open(QIODevice::WriteOnly); }, -1,
+         StoreFault::Unreadable, -1},
         {"locked by another program beyond the busy timeout", true,
          [&](const TempStore &store) {
              putUser(store, u"x"_s);

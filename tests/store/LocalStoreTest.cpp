@@ -180,11 +180,126 @@ TEST(LocalStore, MissingTableOrBadStatementFails) {
     EXPECT_EQ(ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, "ok"}}), 0);
 }
 
-TEST(LocalStore, MissingFileIsCreatedEmptyAndBehavesAsEmptyStore) {
+TEST(LocalStore, MissingFileIsNeverCreatedAndIsToldAsMissing) {
     TempStore store(/*deliver=*/false);
-    EXPECT_TRUE(QueryRows(Sql::UserInfo::SelectAll, TableKind::userinfo).isEmpty());
-    EXPECT_EQ(ExecWrite(Sql::UserInfo::InsertFirst, WriteOp::Add, TableKind::userinfo, {}), -1);
-    EXPECT_TRUE(QFile::exists(store.file()));
+    bool read = true;
+    EXPECT_TRUE(QueryRows(Sql::UserInfo::SelectAll, TableKind::userinfo, {}, &read).isEmpty());
+    EXPECT_FALSE(read);
+    EXPECT_EQ(LastStoreFailure(), StoreFailure::Missing);
+    EXPECT_EQ(ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, "x"}}), -1);
+    EXPECT_EQ(LastStoreFailure(), StoreFailure::Missing);
+    {
+        StoreTransaction transaction;
+        EXPECT_FALSE(transaction.isOpen());
+    }
+    EXPECT_EQ(CheckStoreFile(), StoreFileState::Missing);
+    EXPECT_FALSE(QFile::exists(store.file()));
+    // A failure is the operation's own: the next one that works clears it.
+    TempStore delivered;
+    EXPECT_EQ(ExecWrite(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, {{0, "x"}}), 0);
+    EXPECT_EQ(LastStoreFailure(), StoreFailure::None);
+}
+
+TEST(LocalStore, CheckStoreFileTellsADataFileFromWhatIsNone) {
+    struct Case {
+        const char *what;
+        QByteArray content; // written as the file; empty: the delivered database
+        QString sql;        // run on the delivered database first
+        StoreFileState state;
+    };
+    const Case cases[] = {
+        {"the delivered database", {}, {}, StoreFileState::Ready},
+        {"an empty file", QByteArray(""), {}, StoreFileState::NotDataFile},
+        {"text", QByteArray("not a database\n").repeated(100), {}, StoreFileState::NotDataFile},
+        {"a database without one table", {}, u"drop table purpose;"_s, StoreFileState::NotDataFile},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempStore store(c.content.isNull());
+        if (!c.content.isNull()) {
+            QFile f(store.file());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        if (!c.sql.isEmpty())
+            store.exec(c.sql);
+        EXPECT_EQ(CheckStoreFile(), c.state);
+    }
+}
+
+TEST(LocalStore, GuardedWritesStoreAnAccountOnce) {
+    // The store, not a list on screen, decides that an account (a purpose) is held once: the
+    // guarded insert of a held one writes nothing, and so does an update to an account that
+    // another record holds.
+    struct Case {
+        const char *table;
+        const char *insert;
+        TableKind kind;
+        ValueMap first, second; // the second holds the first's account under another key
+        const char *update;     // empty: the form has no guarded update
+        TableKind updateKind;   // the layout the form binds the update with
+        ValueMap toHeld;        // changes the second record's account to the first's
+    };
+    const Case cases[] = {
+        {"PayAccountMaintain",
+         Sql::PayAccountMaintain::InsertNewAccount,
+         TableKind::PayAccountMaintain,
+         {{0, "6001"}, {1, "a"}, {2, "k1"}},
+         {{0, "6001"}, {1, "b"}, {2, "k2"}},
+         Sql::PayAccountMaintain::UpdateToNewAccount,
+         TableKind::SalaryExpenseMaintenance,
+         {{0, "6001"}, {1, "b"}, {2, "k3"}}},
+        {"SalaryExpenseMaintenance",
+         Sql::SalaryExpenseMaintenance::InsertNewAccount,
+         TableKind::SalaryExpenseMaintenance,
+         {{0, "6001"}, {1, "a"}, {2, "k1"}},
+         {{0, "6001"}, {1, "b"}, {2, "k2"}},
+         Sql::SalaryExpenseMaintenance::UpdateToNewAccount,
+         TableKind::SalaryExpenseMaintenance,
+         {{0, "6001"}, {1, "b"}, {2, "k3"}}},
+        {"ReceiptAccountMaintain",
+         Sql::ReceiptAccountMaintain::InsertNewAccount,
+         TableKind::ReceiptAccountMaintain,
+         {{0, "6001"}, {1, "a"}, {2, ""}, {3, ""}, {4, "1"}, {5, "k1"}},
+         {{0, "6001"}, {1, "b"}, {2, "102"}, {3, "x"}, {4, "0"}, {5, "k2"}},
+         Sql::ReceiptAccountMaintain::UpdateToNewAccount,
+         TableKind::ReceiptAccountMaintain,
+         {{0, "6001"}, {1, "b"}, {2, ""}, {3, ""}, {4, "k3"}}},
+        {"purpose",
+         Sql::Purpose::InsertNew,
+         TableKind::purpose,
+         {{0, "6001"}},
+         {{0, "6001"}},
+         nullptr,
+         TableKind::purpose,
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        TempStore store;
+        int written = -1;
+        EXPECT_EQ(ExecWrite(c.insert, WriteOp::Add, c.kind, c.first, &written), 0);
+        EXPECT_EQ(written, 1);
+        EXPECT_EQ(ExecWrite(c.insert, WriteOp::Add, c.kind, c.second, &written), 0);
+        EXPECT_EQ(written, 0);
+        const QString count = u"select count(*) from %1;"_s.arg(QLatin1String(c.table));
+        EXPECT_EQ(store.rows(count), QList<QStringList>{{u"1"_s}});
+        if (!c.update)
+            continue;
+        // Another record (key k3, account 6002) may not take the account 6001 ...
+        ValueMap other = c.second;
+        other[0] = u"6002"_s;
+        other[c.kind == TableKind::ReceiptAccountMaintain ? 5 : 2] = u"k3"_s;
+        ASSERT_EQ(ExecWrite(c.insert, WriteOp::Add, c.kind, other, &written), 0);
+        ASSERT_EQ(written, 1);
+        EXPECT_EQ(ExecWrite(c.update, WriteOp::Modify, c.updateKind, c.toHeld, &written), 0);
+        EXPECT_EQ(written, 0);
+        // ... but keeps its own.
+        ValueMap own = c.toHeld;
+        own[0] = u"6002"_s;
+        EXPECT_EQ(ExecWrite(c.update, WriteOp::Modify, c.updateKind, own, &written), 0);
+        EXPECT_EQ(written, 1);
+    }
 }
 
 TEST(LocalStore, FolderInPlaceOfFileGivesNoRowsAndFailedWrites) {

@@ -137,7 +137,10 @@ TEST(NumberChecks, ShareOfOneDigitMistakesCaught) {
         cardSwaps += neighbourSwaps(number);
     }
 
-    // MOD 11,10 catches every single-digit change, and most swaps.
+    // MOD 11,10 catches every single-digit change. A swap of two neighbouring digits goes
+    // unseen only where the digits follow each other (0 and 9 count as following each other) and
+    // the running check value before them is the one of the ten for which both orders lead to
+    // the same value: one such pair of digits in ten. Every other swap is caught.
     const Share clearingChange = caughtBy(clearingChanges, BankNumberFails);
     const Share clearingSwap = caughtBy(clearingSwaps, BankNumberFails);
     report("clearing number, single-digit changes", clearingChange);
@@ -145,7 +148,28 @@ TEST(NumberChecks, ShareOfOneDigitMistakesCaught) {
     EXPECT_EQ(clearingChange.caught, clearingChange.total);
     EXPECT_EQ(clearingChange.total, 4 * 12 * 9);
     EXPECT_EQ(clearingSwap.total, 36);
-    EXPECT_EQ(clearingSwap.caught, 33);
+    // The swaps missed, each of digits that follow each other (3 of the 14 such swaps here).
+    QStringList missed;
+    for (const QString &swapped : clearingSwaps) {
+        if (!BankNumberFails(swapped))
+            missed.append(swapped);
+    }
+    EXPECT_EQ(missed, (QStringList{
+                          u"101200099996"_s, // 102100099996: "21" at the third digit
+                          u"102209019495"_s, // 102290019495: "90" at the fifth digit
+                          u"390653011012"_s, // 309653011012: "09" at the second digit
+                      }));
+    for (const QString &number : kClearingNumbers) {
+        for (qsizetype i = 0; i + 1 < number.size(); ++i) {
+            const int a = number[i].unicode() - u'0';
+            const int b = number[i + 1].unicode() - u'0';
+            if ((a - b + 10) % 10 == 1 || (b - a + 10) % 10 == 1)
+                continue; // digits that follow each other
+            QString swapped = number;
+            std::swap(swapped[i], swapped[i + 1]);
+            EXPECT_TRUE(a == b || BankNumberFails(swapped)) << swapped.toStdString();
+        }
+    }
 
     // Luhn catches every change of a number that stays card-like; a change of its "62" makes it
     // no card number, which is not checked. A swap it misses is exactly one of 0 and 9.

@@ -19,6 +19,8 @@ struct Fault {
 std::mutex faultMutex;
 Fault fault;
 std::atomic<long long> sleptUs{0};
+std::atomic<long long> advancedUs{0};
+std::atomic<long long> lockHeldUntilMs{0};
 std::atomic<long long> databaseLimit{0};
 std::atomic<int> journalsOpened{0};
 sqlite3_vfs *below = nullptr;
@@ -85,8 +87,12 @@ int xFileSize(sqlite3_file *file, sqlite3_int64 *size) {
     return real(file)->pMethods->xFileSize(real(file), size);
 }
 
+long long shimNowMs();
+
 int xLock(sqlite3_file *file, int level) {
     if (fails(FaultKind::Lock))
+        return SQLITE_BUSY;
+    if (lockHeldUntilMs > 0 && shimNowMs() < lockHeldUntilMs)
         return SQLITE_BUSY;
     return real(file)->pMethods->xLock(real(file), level);
 }
@@ -171,7 +177,10 @@ int xOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, i
     auto *own = reinterpret_cast<FaultFile *>(file);
     own->real = reinterpret_cast<sqlite3_file *>(own + 1);
     own->database = (flags & SQLITE_OPEN_MAIN_DB) != 0;
-    if (flags & SQLITE_OPEN_MAIN_JOURNAL)
+    // The store's own transactions: the journal of BankDB.db (a step that keeps a copy writes a
+    // journal of the kept file in the same transaction).
+    if ((flags & SQLITE_OPEN_MAIN_JOURNAL) && name &&
+        std::strstr(name, "BankDB.db-journal") != nullptr)
         ++journalsOpened;
     const int rc = below->xOpen(below, name, own->real, flags, outFlags);
     const sqlite3_io_methods *realMethods = own->real->pMethods;
@@ -220,8 +229,14 @@ int xSleep(sqlite3_vfs *, int microseconds) {
 
 int xCurrentTimeInt64(sqlite3_vfs *, sqlite3_int64 *now) {
     const int rc = below->xCurrentTimeInt64(below, now);
-    *now += sleptUs / 1000;
+    *now += (sleptUs + advancedUs) / 1000;
     return rc;
+}
+
+long long shimNowMs() {
+    sqlite3_int64 now = 0;
+    xCurrentTimeInt64(nullptr, &now);
+    return now;
 }
 
 int xCurrentTime(sqlite3_vfs *vfs, double *now) {
@@ -321,6 +336,18 @@ int Seen() {
 
 long long SleptMs() {
     return sleptUs / 1000;
+}
+
+long long NowMs() {
+    return shimNowMs();
+}
+
+void AdvanceClock(long long ms) {
+    advancedUs += ms * 1000;
+}
+
+void HoldLockFor(long long ms) {
+    lockHeldUntilMs = ms > 0 ? shimNowMs() + ms : 0;
 }
 
 void LimitDatabaseSize(long long bytes) {

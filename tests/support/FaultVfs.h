@@ -39,11 +39,20 @@ bool Met();
 int Seen();
 // Milliseconds that the busy waits slept on the shim's clock, since Install.
 long long SleptMs();
+// The shim's clock now, in milliseconds (the VFS's own clock plus the waits slept and the time
+// moved on by AdvanceClock).
+long long NowMs();
+// Moves the shim's clock on, as work that took that long would (not counted as slept).
+void AdvanceClock(long long ms);
+// Another program that holds the store's lock for `ms` more milliseconds of the shim's clock:
+// until then every lock request gives SQLITE_BUSY. 0 lets go at once.
+void HoldLockFor(long long ms);
 
 // A disk that fills up: a write that would make a database file (not a journal) larger than
 // `bytes` gives SQLITE_FULL; 0 lifts the limit.
 void LimitDatabaseSize(long long bytes);
-// How many rollback journals were opened since Install: one for every write transaction.
+// How many rollback journals of BankDB.db were opened since Install: one for every write
+// transaction on the store.
 int JournalsOpened();
 
 } // namespace FaultVfs

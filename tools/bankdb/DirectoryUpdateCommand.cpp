@@ -1,6 +1,7 @@
 #include "DirectoryUpdateCommand.h"
 
 #include "DirectoryUpdate.h"
+#include "KeptCopies.h"
 #include "LocalStore.h"
 #include "TextConversion.h"
 
@@ -28,6 +29,8 @@ const char *reasonWord(DirectoryStop stop) {
         return "invalid-bytes";
     case DirectoryStop::NotWritten:
         return "not-written";
+    case DirectoryStop::Busy:
+        return "busy";
     case DirectoryStop::Cancelled:
         return "cancelled";
     }
@@ -43,8 +46,11 @@ const char *reasonText(DirectoryStop stop) {
     case DirectoryStop::InvalidBytes:
         return "the line holds bytes that are not valid text in the file's encoding";
     case DirectoryStop::NotWritten:
-        return "the line could not be written (database locked, read-only, full or not a "
+        return "the line could not be written (database read-only, full, damaged or not a "
                "BankDB.db)";
+    case DirectoryStop::Busy:
+        return "another program holds the database (it was still locked after the wait); "
+               "try again when that program is closed";
     default:
         return "the update was stopped";
     }
@@ -71,7 +77,7 @@ const char *notARegularFile(const QString &path) {
 } // namespace
 
 int RunDirectoryUpdate(const QString &db, const QString &file, QTextStream &out, QTextStream &err) {
-    // The store creates a missing file; a mistyped path must not become an empty database.
+    // A mistyped path is told as such (the store never creates a database).
     if (!QFileInfo(db).isFile()) {
         err << "bankdb: " << db << ": no such database file\n";
         return 1;
@@ -110,7 +116,10 @@ int RunDirectoryUpdate(const QString &db, const QString &file, QTextStream &out,
     if (!outcome.stopped())
         return 0;
     out << "stopped=" << outcome.stopLine << " reason=" << reasonWord(outcome.stop) << '\n';
-    err << "bankdb: line " << outcome.stopLine << ": " << reasonText(outcome.stop)
-        << "; the lines before it are stored\n";
+    err << "bankdb: line " << outcome.stopLine << ": " << reasonText(outcome.stop);
+    if (outcome.failure == StoreFailure::KeptFile)
+        err << " (the file of kept copies " << QFileInfo(KeptFilePath()).absoluteFilePath()
+            << " cannot be written)";
+    err << "; the lines before it are stored\n";
     return 1;
 }

@@ -1,8 +1,11 @@
 // bankdb: builds the delivered BankDB.db, and refreshes the bank directory of a database.
 //   bankdb create PATH [--force]
 //   bankdb directory-update DB FILE
+//   bankdb kept DB
+//   bankdb restore DB ID
 #include "DeliveredDatabase.h"
 #include "DirectoryUpdateCommand.h"
+#include "KeptCommands.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -24,7 +27,15 @@ int usage() {
                  "         number (they are stored all the same; their first line numbers go\n"
                  "         to stderr); when a line stops the update it also prints\n"
                  "         \"stopped=LINE reason=WHY\" and exits with 1 (the lines before LINE\n"
-                 "         are stored, that line and the lines after it are not).\n");
+                 "         are stored, that line and the lines after it are not).\n"
+                 "       bankdb kept DB\n"
+                 "         Lists the kept copies of DB (what imports, deletes, changes, directory\n"
+                 "         updates and restores removed or changed), newest first, one per line:\n"
+                 "         ID, TIME, TABLE, STEP and ROWS separated by tabs.\n"
+                 "       bankdb restore DB ID\n"
+                 "         Puts kept copy ID back as the program's \"数据恢复\" does (the table's\n"
+                 "         current rows are kept first). Exits with 1 for an unknown ID and with\n"
+                 "         4 when DB is busy or cannot be written.\n");
     return 2;
 }
 
@@ -51,6 +62,22 @@ int directoryUpdate(const QStringList &args) {
     return RunDirectoryUpdate(args[0], args[1], out, err);
 }
 
+int kept(const QStringList &args) {
+    if (args.size() != 1)
+        return usage();
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return RunKeptList(args[0], out, err);
+}
+
+int restore(const QStringList &args) {
+    if (args.size() != 2)
+        return usage();
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return RunRestore(args[0], args[1], out, err);
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -60,5 +87,9 @@ int main(int argc, char *argv[]) {
         return create(args.mid(1));
     if (args.value(0) == QStringLiteral("directory-update"))
         return directoryUpdate(args.mid(1));
+    if (args.value(0) == QStringLiteral("kept"))
+        return kept(args.mid(1));
+    if (args.value(0) == QStringLiteral("restore"))
+        return restore(args.mid(1));
     return usage();
 }
