@@ -628,9 +628,10 @@ constexpr int kFitSampleRows = 500;
 // Keeps a list's columns fitted (FitListColumns) when the list's width changes.
 class ColumnFitter : public QObject {
 public:
-    explicit ColumnFitter(QTableView *list) : QObject(list), list_(list) {
+    explicit ColumnFitter(QTableView *list)
+        : QObject(list), list_(list), viewport_(list->viewport()) {
         setObjectName(u"columnFitter"_s);
-        list->viewport()->installEventFilter(this);
+        viewport_->installEventFilter(this);
     }
 
     void set(const QList<ColumnFit> &fits, int mustShow) {
@@ -738,7 +739,9 @@ public:
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (watched == list_->viewport() && event->type() == QEvent::Resize) {
+        // Only the pointer is compared: the viewport also sees events while the list is being
+        // destroyed.
+        if (event->type() == QEvent::Resize && watched == viewport_) {
             const auto *resize = static_cast<QResizeEvent *>(event);
             if (resize->size().width() != resize->oldSize().width())
                 fit();
@@ -748,6 +751,7 @@ public:
 
 private:
     QTableView *list_;
+    QObject *viewport_;
     QList<ColumnFit> fits_;
     int mustShow_ = 0;
 };

@@ -155,7 +155,9 @@ TEST(KeyboardFileDialogs, SaveDialogAddsItsExtensionBeforeItAsksAboutOverwriting
             name->setText(c.typed);
             if (c.asked)
                 AnswerFileDialogQuestion(asked);
-            QTest::keyClick(name, Qt::Key_Return);
+            // Enter to the dialog (its "保存"), not to the name field, where a completion list of
+            // the folder's names may have opened and would take it.
+            QTest::keyClick(&dialog, Qt::Key_Return);
         });
         const QString saved = Toolkit::current().saveFile(nullptr, kExcelSaveFilter, folder.path(),
                                                           u"fkzhwh-20261215.xls"_s);
@@ -203,7 +205,7 @@ TEST(KeyboardFileDialogs, OpenDialogsOfferTheirFiltersByChineseNames) {
         auto *name = dialog.findChild<QLineEdit *>(u"fileNameEdit"_s);
         ASSERT_NE(name, nullptr);
         name->setText(u"upload.xlsx"_s);
-        QTest::keyClick(name, Qt::Key_Return);
+        QTest::keyClick(&dialog, Qt::Key_Return);
     });
     opened = Toolkit::current().openFile(nullptr, kExcelFileFilter, folder.path(), {});
     EXPECT_EQ(opened, QDir(folder.path()).absoluteFilePath(u"upload.xlsx"_s));
