@@ -94,31 +94,22 @@ QString soleExtension(const QString &filterText) {
     return pattern.mid(2);
 }
 
-// Qt's file dialog. A save dialog with a sole extension adds it to the name typed before the
+// Qt's file dialog. A save dialog adds its filter's sole extension to the name typed before the
 // dialog looks at the name, so that the question before overwriting names the file that will be
 // written ("payees" is saved as "payees.xls", and an existing "payees.xls" is asked about).
 class FileDialog : public QFileDialog {
 public:
-    FileDialog(QWidget *owner, const QString &extension)
-        : QFileDialog(owner), extension_(extension) {}
+    FileDialog(QWidget *owner, const QString &filter) : QFileDialog(owner), filter_(filter) {}
 
     void accept() override {
         auto *name = findChild<QLineEdit *>(u"fileNameEdit"_s);
-        if (acceptMode() == AcceptSave && !extension_.isEmpty() && name) {
-            const QString typed = name->text();
-            const QString suffix = u'.' + extension_;
-            // A folder is entered, and a pattern filters the list: neither is a file name.
-            const bool folder = !typed.isEmpty() && QFileInfo(directory(), typed).isDir();
-            const bool pattern = typed.contains(u'*') || typed.contains(u'?');
-            if (!typed.trimmed().isEmpty() && !folder && !pattern &&
-                !typed.endsWith(suffix, Qt::CaseInsensitive) && !typed.endsWith(u'/'))
-                name->setText(typed + suffix);
-        }
+        if (acceptMode() == AcceptSave && name)
+            name->setText(WithSaveExtension(filter_, directory().absolutePath(), name->text()));
         QFileDialog::accept();
     }
 
 private:
-    QString extension_;
+    QString filter_;
 };
 
 QMessageBox::StandardButton standardButton(MessageResult result) {
@@ -196,8 +187,7 @@ public:
 private:
     static QString runFileDialog(QWidget *owner, const QString &filter, const QString &folder,
                                  const QString &fileName, QFileDialog::AcceptMode mode) {
-        FileDialog dialog(owner,
-                          mode == QFileDialog::AcceptSave ? soleExtension(filter) : QString());
+        FileDialog dialog(owner, filter);
         // Qt's own dialog everywhere: a desktop's native one would neither add the extension
         // before its overwrite question nor show the list in the tool's locale.
         dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -345,6 +335,17 @@ QString AskSaveFile(QWidget *owner, FileKind kind, const QString &filter, const 
 
 int RunModal(QDialog &dialog) {
     return Toolkit::current().runModal(dialog);
+}
+
+QString WithSaveExtension(const QString &filterText, const QString &folder, const QString &typed) {
+    const QString extension = soleExtension(filterText);
+    if (extension.isEmpty() || typed.trimmed().isEmpty() || typed.endsWith(u'/'))
+        return typed;
+    // A folder is entered, and a pattern filters the list: neither is a file name.
+    if (typed.contains(u'*') || typed.contains(u'?') || QFileInfo(QDir(folder), typed).isDir())
+        return typed;
+    const QString suffix = u'.' + extension;
+    return typed.endsWith(suffix, Qt::CaseInsensitive) ? typed : typed + suffix;
 }
 
 QStringList QtNameFilters(const QString &filterText) {

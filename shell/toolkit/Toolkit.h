@@ -141,6 +141,11 @@ int RunModal(QDialog &dialog);
 // QSettings file of the organisation and application "tolva").
 QString FileDialogFolder(FileKind kind);
 
+// The name a save dialog whose filter names one extension ("*.xls") saves under, for the name
+// typed in `folder`: the typed name with the extension added when it has not got it (in any
+// case of letters); a folder, a pattern or an empty name stays as typed. Another filter: as typed.
+QString WithSaveExtension(const QString &filterText, const QString &folder, const QString &typed);
+
 // "Text Files (*.txt)|*.txt||" as Qt name filters: "Text Files (*.txt)".
 QStringList QtNameFilters(const QString &filterText);
 

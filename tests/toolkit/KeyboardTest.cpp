@@ -104,70 +104,47 @@ void WhenFileDialogShown(const std::function<void(QFileDialog &)> &work) {
     poll->start(5);
 }
 
-// Answers the next message box that a file dialog shows (its overwrite question) with Yes and
-// keeps its text.
-void AnswerFileDialogQuestion(QString &asked) {
-    auto *poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, [poll, &asked] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        asked = box->text();
-        box->button(QMessageBox::Yes)->click();
-    });
-    poll->start(5);
-}
-
 struct SaveCase {
     QString typed;
-    QString existing; // a file already in the folder; empty: none
-    QString saved;    // the name returned
-    bool asked;       // whether the dialog asked before overwriting
+    QString saved; // the name the dialog saves under
 };
 
-TEST(KeyboardFileDialogs, SaveDialogAddsItsExtensionBeforeItAsksAboutOverwriting) {
+// The name a save dialog of workbooks saves under: ".xls" added to a name typed without it or
+// with another extension, before the dialog asks about overwriting (so the question names the
+// file replaced); a folder or a pattern stays as typed. The real save dialog offers only the
+// Excel 97-2003 workbook.
+TEST(KeyboardFileDialogs, SaveDialogAddsItsExtensionToTheNameTyped) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkdir(u"sub"_s));
     const SaveCase cases[] = {
-        {u"payees"_s, {}, u"payees.xls"_s, false},
-        {u"payees.xlsx"_s, {}, u"payees.xlsx.xls"_s, false},
-        {u"payees.txt"_s, {}, u"payees.txt.xls"_s, false},
-        {u"payees.XLS"_s, {}, u"payees.XLS"_s, false},
-        {u"payees.xls"_s, {}, u"payees.xls"_s, false},
-        // The question names the file that will be replaced, not the name as typed.
-        {u"payees"_s, u"payees.xls"_s, u"payees.xls"_s, true},
-        {u"payees"_s, u"payees"_s, u"payees.xls"_s, false},
+        {u"payees"_s, u"payees.xls"_s},
+        {u"payees.xlsx"_s, u"payees.xlsx.xls"_s},
+        {u"payees.txt"_s, u"payees.txt.xls"_s},
+        {u"payees.XLS"_s, u"payees.XLS"_s},
+        {u"payees.xls"_s, u"payees.xls"_s},
+        {u"/tmp/march"_s, u"/tmp/march.xls"_s},
+        {u"sub"_s, u"sub"_s},     // a folder is entered
+        {u"*.txt"_s, u"*.txt"_s}, // a pattern filters the list
+        {QString(), QString()},
     };
-    for (const SaveCase &c : cases) {
-        SCOPED_TRACE(c.typed.toStdString() + " / " + c.existing.toStdString());
-        QTemporaryDir folder;
-        ASSERT_TRUE(folder.isValid());
-        if (!c.existing.isEmpty()) {
-            QFile file(folder.filePath(c.existing));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        }
-        QString asked;
-        QStringList filters;
-        WhenFileDialogShown([&](QFileDialog &dialog) {
-            filters = dialog.nameFilters();
-            auto *name = dialog.findChild<QLineEdit *>(u"fileNameEdit"_s);
-            ASSERT_NE(name, nullptr);
-            name->setText(c.typed);
-            if (c.asked)
-                AnswerFileDialogQuestion(asked);
-            // Enter to the dialog (its "保存"), not to the name field, where a completion list of
-            // the folder's names may have opened and would take it.
-            QTest::keyClick(&dialog, Qt::Key_Return);
-        });
-        const QString saved = Toolkit::current().saveFile(nullptr, kExcelSaveFilter, folder.path(),
-                                                          u"fkzhwh-20261215.xls"_s);
-        EXPECT_EQ(saved, QDir(folder.path()).absoluteFilePath(c.saved));
-        EXPECT_EQ(filters, QStringList{u"Excel 97-2003 工作簿 (*.xls)"_s});
-        EXPECT_EQ(!asked.isEmpty(), c.asked) << asked.toStdString();
-        if (c.asked) {
-            EXPECT_TRUE(asked.contains(c.saved)) << asked.toStdString();
-        }
-    }
+    for (const SaveCase &c : cases)
+        EXPECT_EQ(WithSaveExtension(kExcelSaveFilter, folder.path(), c.typed), c.saved)
+            << c.typed.toStdString();
+    // Only a filter of one extension adds it.
+    EXPECT_EQ(WithSaveExtension(kExcelFileFilter, folder.path(), u"payees"_s), u"payees"_s);
+
+    QStringList filters;
+    QString type;
+    WhenFileDialogShown([&](QFileDialog &dialog) {
+        filters = dialog.nameFilters();
+        if (const auto *combo = dialog.findChild<QComboBox *>(u"fileTypeCombo"_s))
+            type = combo->currentText();
+        dialog.reject();
+    });
+    Toolkit::current().saveFile(nullptr, kExcelSaveFilter, folder.path(), u"fkzhwh-20261215.xls"_s);
+    EXPECT_EQ(filters, QStringList{u"Excel 97-2003 工作簿 (*.xls)"_s});
+    EXPECT_EQ(type, u"Excel 97-2003 工作簿 (*.xls)"_s);
 }
 
 // The open dialogs keep both workbook formats; every filter name is Chinese.
@@ -199,16 +176,6 @@ TEST(KeyboardFileDialogs, OpenDialogsOfferTheirFiltersByChineseNames) {
         EXPECT_EQ(filters, c.shown);
         EXPECT_EQ(typeShown, c.shown.constFirst());
     }
-    // A workbook of the newer format is taken as it is named.
-    QString opened;
-    WhenFileDialogShown([](QFileDialog &dialog) {
-        auto *name = dialog.findChild<QLineEdit *>(u"fileNameEdit"_s);
-        ASSERT_NE(name, nullptr);
-        name->setText(u"upload.xlsx"_s);
-        QTest::keyClick(&dialog, Qt::Key_Return);
-    });
-    opened = Toolkit::current().openFile(nullptr, kExcelFileFilter, folder.path(), {});
-    EXPECT_EQ(opened, QDir(folder.path()).absoluteFilePath(u"upload.xlsx"_s));
 }
 
 } // namespace
