@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QIODevice>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
@@ -129,16 +130,19 @@ private:
 // Strict decoding of the directory file's text: a byte sequence that is not valid in the
 // file's encoding, or a zero byte (no text file holds one; a UTF-16 file is full of them), is
 // refused instead of being replaced, so that no garbled bank name is stored.
+//
+// The encoding: UTF-8 when the file begins with the byte-order mark. Otherwise the first line
+// that holds a byte beyond ASCII decides (the lines before it read the same in both): UTF-8 when
+// that line is valid UTF-8, else CP936 (GBK). Text in GBK with Chinese characters is practically
+// never valid UTF-8 (its lead and trail bytes do not fall into UTF-8's patterns beyond a
+// character or two), while UTF-8 text is always; so a file saved as UTF-8 without the mark by a
+// modern editor is read as UTF-8, and a GBK file as GBK. A later line that is not valid in the
+// encoding decided stops the update there, as any line with bytes that cannot be read does.
 class FieldDecoder {
 public:
-    explicit FieldDecoder(bool utf8) : utf8_(utf8) {
-        if (utf8_)
-            return;
-        // The ANSI code page of the program is CP936, as in TextConversion.
-        cd_ = iconv_open("UTF-16LE", "CP936");
-        if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw ConversionError(kConversionFailedText);
-    }
+    enum class Encoding { Undecided, Utf8, Cp936 };
+
+    explicit FieldDecoder(bool utf8) : encoding_(utf8 ? Encoding::Utf8 : Encoding::Undecided) {}
     ~FieldDecoder() {
         if (cd_ != reinterpret_cast<iconv_t>(-1))
             iconv_close(cd_);
@@ -146,23 +150,44 @@ public:
     FieldDecoder(const FieldDecoder &) = delete;
     FieldDecoder &operator=(const FieldDecoder &) = delete;
 
+    // Decides the encoding by a line (after the CR cut) while it is undecided: see above.
+    void decideBy(const QByteArray &line) {
+        if (encoding_ != Encoding::Undecided)
+            return;
+        const bool ascii = std::all_of(line.cbegin(), line.cend(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (ascii)
+            return;
+        encoding_ = validUtf8(line) ? Encoding::Utf8 : Encoding::Cp936;
+    }
+
     bool decode(const QByteArray &bytes, QString &text) {
         text.clear();
         if (bytes.isEmpty())
             return true;
         if (std::memchr(bytes.constData(), '\0', bytes.size()))
             return false;
-        if (utf8_) {
+        switch (encoding_) {
+        case Encoding::Utf8:
             if (!validUtf8(bytes))
                 return false;
             text = Utf8ToWide(bytes); // keeps a U+FEFF that starts a field
             return true;
+        case Encoding::Undecided: // ASCII only so far: read alike in both
+        case Encoding::Cp936:
+            return decodeCp936(bytes, text);
         }
-        return decodeCp936(bytes, text);
+        return false;
     }
 
 private:
     bool decodeCp936(const QByteArray &bytes, QString &text) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+            // The ANSI code page of the program is CP936, as in TextConversion.
+            cd_ = iconv_open("UTF-16LE", "CP936");
+            if (cd_ == reinterpret_cast<iconv_t>(-1))
+                throw ConversionError(kConversionFailedText);
+        }
         // One CP936 byte or byte pair gives one UTF-16 unit; room for two per byte is plenty.
         text.resize(bytes.size() * 2);
         char *in = const_cast<char *>(bytes.constData());
@@ -221,7 +246,7 @@ private:
         return true;
     }
 
-    bool utf8_;
+    Encoding encoding_;
     iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
 };
 
@@ -290,6 +315,7 @@ public:
             if (line.isEmpty())
                 continue;
             DirectoryBank bank;
+            decoder.decideBy(line);
             if (!splitLine(line, decoder, bank))
                 return finish(number, DirectoryStop::InvalidBytes);
             if (!write(number, bank))
