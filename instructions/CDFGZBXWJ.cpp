@@ -8,8 +8,6 @@
 #include "StoreMessages.h"
 #include "ui_CDFGZBXWJ.h"
 
-#include <QTableWidget>
-
 using namespace Qt::StringLiterals;
 
 CDFGZBXWJ::CDFGZBXWJ(QWidget *parent)
@@ -90,10 +88,7 @@ void CDFGZBXWJ::modifyOne() {
         tell(u"请先选择要修改的信息"_s, Caption::empty());
         return;
     }
-    const QTableWidgetItem *acctno = ui_->list->item(row, 1);
-    const QTableWidgetItem *acctname = ui_->list->item(row, 2);
-    CDFGZBXWJMOD dialog(this, RowAt(instruction, 4), row, acctno ? acctno->text() : QString(),
-                        acctname ? acctname->text() : QString());
+    CDFGZBXWJMOD dialog(this, RowAt(instruction, 4), row, selectedText(1), selectedText(2));
     // An instruction that could not be read is not offered for a change.
     if (!dialog.readFailed())
         RunModal(dialog);

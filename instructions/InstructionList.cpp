@@ -1,6 +1,7 @@
 #include "InstructionList.h"
 
 #include "FieldRules.h"
+#include "RecordListModel.h"
 #include "StoreMessages.h"
 #include "TableImport.h"
 
@@ -11,7 +12,7 @@
 #include <QLabel>
 #include <QScopeGuard>
 #include <QSignalBlocker>
-#include <QTableWidget>
+#include <QTableView>
 
 using namespace Qt::StringLiterals;
 
@@ -33,7 +34,7 @@ void InstructionList::setUpList(const ListSetup &setup) {
     const DialogUnits units(font());
     resize(units.x(621), units.y(391));
 
-    list_ = findChild<QTableWidget *>(u"list"_s);
+    list_ = findChild<QTableView *>(u"list"_s);
     totalsLabel_ = findChild<QLabel *>(u"totalsLabel"_s);
     newButton_ = findChild<QAbstractButton *>(u"newButton"_s);
     deleteButton_ = findChild<QAbstractButton *>(u"deleteButton"_s);
@@ -55,7 +56,9 @@ void InstructionList::setUpList(const ListSetup &setup) {
     command(uploadButton_, &InstructionList::makeUploadFile);
     command(importButton_, &InstructionList::importUploadFile);
 
-    SetUpRecordList(list_, setup.columns);
+    model_ = SetUpRecordList(list_, setup.columns, [this](int row) {
+        return listCells(rows_.at(row), fromStore_.at(std::size_t(row)));
+    });
 
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             Guarded(this, [this] { selectionChanged(); }));
@@ -68,11 +71,11 @@ void InstructionList::load(const char *statement, TableKind kind) {
     clearList();
     bool read = false;
     rows_ = QueryRows(statement, kind, {}, &read);
+    fromStore_.assign(std::size_t(rows_.size()), true);
     listRead_ = read;
+    model_->resetRows(int(rows_.size()));
     if (!read)
         ShowStoreReadFailed(this);
-    for (const RowList &instruction : std::as_const(rows_))
-        addListRow(instruction, true);
     showTotals();
 }
 
@@ -82,19 +85,16 @@ void InstructionList::appendInstruction(const RowList &instruction) {
         return;
     }
     rows_.append(instruction);
-    addListRow(instruction, false);
+    fromStore_.push_back(false);
     showTotals();
 }
 
 void InstructionList::replaceInstruction(int position, const RowList &instruction) {
-    if (position < 0 || position >= rows_.size() || position >= list_->rowCount())
+    if (position < 0 || position >= rows_.size() || position >= model_->rowCount())
         return;
     rows_[position] = instruction;
-    const QStringList cells = listCells(instruction, false);
-    for (int c = 1; c < list_->columnCount(); ++c) {
-        if (QTableWidgetItem *item = list_->item(position, c))
-            item->setText(cells.value(c - 1));
-    }
+    fromStore_[std::size_t(position)] = false;
+    model_->rowChanged(position);
     showTotals();
 }
 
@@ -128,11 +128,12 @@ QHash<QString, int> InstructionList::listNumbersByKey() const {
 }
 
 // The kept rows are what the list shows and what the store holds, so these are the figures an
-// upload file written now gets in A1 and B1. While an import stores its rows they are counted
-// once at its end, not after every row.
+// upload file written now gets in A1 and B1. While an import stores its rows they are counted,
+// and shown in the list, once at its end, not after every row.
 void InstructionList::showTotals() {
     if (totalsHeld_)
         return;
+    model_->appendRows(int(rows_.size()) - model_->rowCount());
     totalsLabel_->setText(
         u"共%1笔 合计%2元"_s.arg(rows_.size()).arg(SumColumn(rows_, setup_.amountColumn)));
     fitColumns();
@@ -152,32 +153,18 @@ int InstructionList::selectedRow() const {
 }
 
 QString InstructionList::selectedText(int column) const {
-    const int row = selectedRow();
-    const QTableWidgetItem *item = row < 0 ? nullptr : list_->item(row, column);
-    return item ? item->text() : QString();
+    return model_->text(selectedRow(), column);
 }
 
-void InstructionList::addListRow(const RowList &instruction, bool fromStore) {
-    const QStringList cells = listCells(instruction, fromStore);
-    const int row = list_->rowCount();
-    list_->insertRow(row);
-    for (int c = 0; c < list_->columnCount(); ++c) {
-        auto *item =
-            new QTableWidgetItem(c == 0 ? QString::number(nextNumber_) : cells.value(c - 1));
-        item->setTextAlignment(setup_.columns.value(c).alignment | Qt::AlignVCenter);
-        list_->setItem(row, c, item);
-    }
-    ++nextNumber_;
-}
-
-// Removes every list row; next number 1. A selection that goes with the rows updates the buttons.
+// Removes every list row (the kept rows are emptied by the caller). A selection that goes with
+// the rows updates the buttons.
 void InstructionList::clearList() {
-    nextNumber_ = 1;
     const bool hadSelection = selectedRow() >= 0;
+    fromStore_.clear();
     {
         const QSignalBlocker blocker(list_->selectionModel());
         list_->clearSelection();
-        list_->setRowCount(0);
+        model_->resetRows(0);
     }
     if (hadSelection)
         selectionChanged();

@@ -7,10 +7,12 @@
 //
 // What the base keeps:
 // - kept rows: the instructions shown, row i of them in list row i, in the form's own row layout
-//   (the stored column order of its table).
-// - next number: the "序号" of the next list row; 1 after every load and clear.
-// Nothing of the selected row is kept apart from the list: a question about it reads the row's
-// texts when it is asked, so it shows the row as it is after an edit, an import or a reload.
+//   (the stored column order of its table). The list keeps no texts of its own: its model
+//   (RecordListModel) makes a row's texts from the kept row when the row is shown, and its
+//   "序号" is the row's position, from 1.
+// Nothing of the selected row is kept apart from the kept rows: a question about it reads the
+// row's texts when it is asked, so it shows the row as it is after an edit, an import or a
+// reload.
 //
 // Widgets by object name: the list "list"; the buttons newButton, deleteButton, modifyButton,
 // deleteAllButton, uploadButton and importButton.
@@ -32,10 +34,12 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <vector>
 
 class QAbstractButton;
 class QLabel;
-class QTableWidget;
+class QTableView;
+class RecordListModel;
 
 class InstructionList : public QWidget {
     Q_OBJECT
@@ -148,12 +152,12 @@ protected:
 
 private:
     void selectionChanged();
-    void addListRow(const RowList &instruction, bool fromStore);
     void clearList();
     void showTotals();
     void fitColumns();
 
-    QTableWidget *list_ = nullptr;
+    QTableView *list_ = nullptr;
+    RecordListModel *model_ = nullptr;
     QLabel *totalsLabel_ = nullptr;
     bool totalsHeld_ = false; // an import is storing its rows
     QAbstractButton *newButton_ = nullptr;
@@ -165,6 +169,7 @@ private:
     ListSetup setup_;
 
     RowSet rows_;
+    // Whether each kept row was loaded from the store (listCells shows its amount so).
+    std::vector<bool> fromStore_;
     bool listRead_ = true;
-    int nextNumber_ = 1;
 };

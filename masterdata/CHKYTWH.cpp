@@ -5,7 +5,7 @@
 #include "Statements.h"
 #include "ui_CHKYTWH.h"
 
-#include <QTableWidget>
+#include <QTableView>
 
 using namespace Qt::StringLiterals;
 using namespace MasterDataText;

@@ -2,6 +2,7 @@
 
 #include "FieldRules.h"
 #include "MasterDataTexts.h"
+#include "RecordListModel.h"
 #include "StoreMessages.h"
 #include "TableImport.h"
 
@@ -11,14 +12,11 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QTableWidget>
+#include <QTableView>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The record a list row shows is kept in the row's first cell.
-constexpr int kRecordRole = Qt::UserRole;
 
 const QString kImportQuestion =
     u"文件导入时原有数据将被全部清空，请先用\"导出Execl\"功能保存，请确认是否要继续?"_s;
@@ -38,7 +36,7 @@ MaintenanceForm::~MaintenanceForm() = default;
 // --- Set-up -----------------------------------------------------------------------------------
 
 void MaintenanceForm::setUpPattern(const QList<ListColumn> &columns) {
-    list_ = findChild<QTableWidget *>(u"list"_s);
+    list_ = findChild<QTableView *>(u"list"_s);
     addButton_ = findChild<QAbstractButton *>(u"addButton"_s);
     deleteButton_ = findChild<QAbstractButton *>(u"deleteButton"_s);
     modifyButton_ = findChild<QAbstractButton *>(u"modifyButton"_s);
@@ -46,9 +44,8 @@ void MaintenanceForm::setUpPattern(const QList<ListColumn> &columns) {
     importButton_ = findChild<QAbstractButton *>(u"importButton"_s);
     exportButton_ = findChild<QAbstractButton *>(u"exportButton"_s);
     Q_ASSERT(list_ && addButton_ && deleteButton_ && modifyButton_ && resetButton_);
-    columns_ = columns;
 
-    SetUpRecordList(list_, columns);
+    model_ = SetUpRecordList(list_, columns, [this](int row) { return listRows_.at(row).cells; });
     TabToCheckedRadios(this);
 
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -131,29 +128,20 @@ void MaintenanceForm::replaceInRecords(int column, const QString &from, const QS
 }
 
 void MaintenanceForm::clearList() {
-    nextNumber_ = 1;
     const bool hadSelection = selectedRow() >= 0;
     {
         const QSignalBlocker blocker(list_->selectionModel());
         list_->clearSelection();
-        list_->setRowCount(0);
+        listRows_.clear();
+        model_->resetRows(0);
     }
     if (hadSelection)
         selectionChanged();
 }
 
 void MaintenanceForm::addListRow(const QStringList &cells, int record) {
-    const int row = std::min(nextNumber_ - 1, list_->rowCount());
-    list_->insertRow(row);
-    for (int c = 0; c < list_->columnCount(); ++c) {
-        const QString text = c == 0 ? QString::number(nextNumber_) : cells.value(c - 1);
-        auto *item = new QTableWidgetItem(text);
-        item->setTextAlignment(columns_.value(c).alignment | Qt::AlignVCenter);
-        if (c == 0)
-            item->setData(kRecordRole, record);
-        list_->setItem(row, c, item);
-    }
-    ++nextNumber_;
+    listRows_.append({cells, record});
+    model_->appendRows(1);
 }
 
 int MaintenanceForm::selectedRow() const {
@@ -167,31 +155,33 @@ int MaintenanceForm::selectedRow() const {
 }
 
 QString MaintenanceForm::cellText(int row, int column) const {
-    const QTableWidgetItem *item = list_->item(row, column);
-    return item ? item->text() : QString();
+    return model_->text(row, column);
 }
 
 void MaintenanceForm::setCellText(int row, int column, const QString &text) {
-    if (QTableWidgetItem *item = list_->item(row, column))
-        item->setText(text);
+    if (row < 0 || row >= listRows_.size() || column < 1 || column >= model_->columnCount())
+        return;
+    QStringList &cells = listRows_[row].cells;
+    if (cells.size() < column)
+        cells.resize(column);
+    cells[column - 1] = text;
+    model_->rowChanged(row);
 }
 
 RowList MaintenanceForm::recordOfRow(int row) const {
-    const QTableWidgetItem *item = list_->item(row, 0);
-    if (!item)
+    if (row < 0 || row >= listRows_.size())
         return {};
-    bool ok = false;
-    const int record = item->data(kRecordRole).toInt(&ok);
-    return ok && record >= 0 && record < records_.size() ? records_[record] : RowList{};
+    const int record = listRows_[row].record;
+    return record >= 0 && record < records_.size() ? records_[record] : RowList{};
 }
 
 void MaintenanceForm::selectRow(int row) {
-    if (row >= 0 && row < list_->rowCount())
+    if (row >= 0 && row < model_->rowCount())
         list_->selectRow(row);
 }
 
 void MaintenanceForm::clearRowState(int row) {
-    if (row < 0 || row >= list_->rowCount())
+    if (row < 0 || row >= model_->rowCount())
         return;
     const QModelIndex index = list_->model()->index(row, 0);
     list_->selectionModel()->select(index,

@@ -8,7 +8,9 @@
 // - records: the form's copy of its table (a RowSet), filled by the form's reload and extended
 //   by its own inserts. Each list row remembers which record it shows, so a form may list only
 //   some of its records (one kind of payee at a time) and still find the record of a row.
-// - next number: the "序号" of the next list row; 1 after every clearList().
+// - list rows: the texts each list row shows after its "序号" (sharing their characters with the
+//   records they come from) and the record it shows; the list's model (RecordListModel) shows
+//   them, and a row's "序号" is its position, from 1.
 // - the accepted text of the watched account field (the live account check).
 //
 // Button object names: addButton, deleteButton, modifyButton, resetButton, and, where the form
@@ -32,7 +34,8 @@
 
 class QAbstractButton;
 class QLineEdit;
-class QTableWidget;
+class QTableView;
+class RecordListModel;
 
 class MaintenanceForm : public QWidget {
     Q_OBJECT
@@ -99,14 +102,11 @@ protected:
     // Sets the column of every record whose column equals `from` to `to`.
     void replaceInRecords(int column, const QString &from, const QString &to);
 
-    QTableWidget *list() const { return list_; }
-    int nextNumber() const { return nextNumber_; }
-    // Removes all rows; next number becomes 1. A selection that goes with the rows runs
-    // selectionChanged().
+    QTableView *list() const { return list_; }
+    // Removes all rows. A selection that goes with the rows runs selectionChanged().
     void clearList();
-    // Adds a list row at position next number - 1 showing next number in column 0 and the cells
-    // in the columns after it; the row shows the record at position `record`. Adds 1 to next
-    // number.
+    // Adds a list row at the end showing its number in column 0 and the cells in the columns after
+    // it; the row shows the record at position `record`.
     void addListRow(const QStringList &cells, int record);
     // The first selected row, or -1.
     int selectedRow() const;
@@ -190,18 +190,22 @@ private:
     void setButtonEnabled(QAbstractButton *button, bool enabled);
     QWidget *focusAfterCommand() const;
 
-    QTableWidget *list_ = nullptr;
+    QTableView *list_ = nullptr;
+    RecordListModel *model_ = nullptr;
     QAbstractButton *addButton_ = nullptr;
     QAbstractButton *deleteButton_ = nullptr;
     QAbstractButton *modifyButton_ = nullptr;
     QAbstractButton *resetButton_ = nullptr;
     QAbstractButton *importButton_ = nullptr;
     QAbstractButton *exportButton_ = nullptr;
-    QList<ListColumn> columns_;
 
     RowSet records_;
+    struct ListRow {
+        QStringList cells;
+        int record = -1;
+    };
+    QList<ListRow> listRows_;
     bool listRead_ = true;
-    int nextNumber_ = 1;
 
     QLineEdit *accountField_ = nullptr;
     AccountChars accountChars_ = AccountChars::Digits;

@@ -1,5 +1,7 @@
 #include "Toolkit.h"
 
+#include "RecordListModel.h"
+
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QDialog>
@@ -27,7 +29,6 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionViewItem>
-#include <QTableView>
 #include <QTableWidget>
 #include <QToolTip>
 #include <QTranslator>
@@ -604,20 +605,44 @@ void StyleRecordList(QTableView *list) {
     list->setPalette(palette);
 }
 
+namespace {
+
+void SizeRecordList(QTableView *list, const QList<int> &widths) {
+    StyleRecordList(list);
+    // The widths grow with this font; the last column fills the rest of the list, and never
+    // gets narrower than its header.
+    SetListColumnWidths(list, widths);
+    QHeaderView *header = list->horizontalHeader();
+    header->setMinimumSectionSize(header->fontMetrics().horizontalAdvance(u"序号"_s) + 12);
+}
+
+} // namespace
+
+RecordListModel *SetUpRecordList(QTableView *list, const QList<ListColumn> &columns,
+                                 std::function<QStringList(int row)> texts) {
+    QList<Qt::Alignment> alignments;
+    QList<int> widths;
+    for (const ListColumn &column : columns) {
+        alignments.append(column.alignment);
+        widths.append(column.width);
+    }
+    QStringList headers = list->property("columnHeaders").toStringList();
+    headers.resize(columns.size());
+    auto *model = new RecordListModel(headers, alignments, std::move(texts), list);
+    list->setModel(model);
+    SizeRecordList(list, widths);
+    return model;
+}
+
 void SetUpRecordList(QTableWidget *list, const QList<ListColumn> &columns) {
     list->setColumnCount(int(columns.size()));
-    StyleRecordList(list);
     QList<int> widths;
     for (int c = 0; c < columns.size(); ++c) {
         widths.append(columns[c].width);
         if (QTableWidgetItem *item = list->horizontalHeaderItem(c))
             item->setTextAlignment(columns[c].alignment | Qt::AlignVCenter);
     }
-    // The widths grow with this font; the last column fills the rest of the list, and never
-    // gets narrower than its header.
-    SetListColumnWidths(list, widths);
-    QHeaderView *header = list->horizontalHeader();
-    header->setMinimumSectionSize(header->fontMetrics().horizontalAdvance(u"序号"_s) + 12);
+    SizeRecordList(list, widths);
 }
 
 namespace {

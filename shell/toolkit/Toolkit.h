@@ -17,6 +17,7 @@ class QPainter;
 class QPixmap;
 class QTableView;
 class QTableWidget;
+class RecordListModel;
 class QWidget;
 
 // The caption that a message box shows when it passes none of its own.
@@ -241,12 +242,17 @@ struct ColumnFit {
 };
 
 // StyleRecordList and these columns (widths as for SetListColumnWidths, each header aligned like
-// its cells). The smallest column still shows "序号".
+// its cells). The smallest column still shows "序号". The list shows its rows through a
+// RecordListModel (returned; owned by the list) over `texts`; the column headers are the list's
+// property "columnHeaders" (a string list that the layout gives).
 struct ListColumn {
     int width; // pixels of the original dialog font
     Qt::Alignment alignment;
     ColumnFit fit = {}; // used where the list is fitted to its content
 };
+RecordListModel *SetUpRecordList(QTableView *list, const QList<ListColumn> &columns,
+                                 std::function<QStringList(int row)> texts);
+// The same for a short list that keeps an item per cell (its headers are its own items).
 void SetUpRecordList(QTableWidget *list, const QList<ListColumn> &columns);
 
 // Fits the columns of a record list to their content and to the list: each column as wide as its

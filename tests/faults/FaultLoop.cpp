@@ -1,9 +1,11 @@
 #include "FaultLoop.h"
 
+#include "ListRows.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTableWidget>
+#include <QTableView>
 #include <sqlite3.h>
 
 AnsweringToolkit::AnsweringToolkit() : previous_(&Toolkit::current()) {
@@ -145,14 +147,12 @@ Snapshot TakeSnapshot(const QString &file, const QStringList &queries) {
 
 QStringList ListColumn(QWidget &form, const char *listName, int column) {
     QStringList texts;
-    auto *list = form.findChild<QTableWidget *>(QString::fromLatin1(listName));
+    auto *list = form.findChild<QTableView *>(QString::fromLatin1(listName));
     if (!list) {
         ADD_FAILURE() << "no list " << listName;
         return texts;
     }
-    for (int r = 0; r < list->rowCount(); ++r)
-        texts.append(list->item(r, column) ? list->item(r, column)->text() : QString());
-    return texts;
+    return ListColumnTexts(*list, column);
 }
 
 const QList<FaultPlan> &AllFaultPlans() {

@@ -26,7 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTextStream>
 #include <optional>
@@ -86,7 +86,7 @@ void click(QWidget &parent, const char *name) {
 }
 
 void select(QWidget &form, int row) {
-    if (auto *list = find<QTableWidget>(form, "list"))
+    if (auto *list = find<QTableView>(form, "list"))
         list->selectRow(row);
 }
 

@@ -25,7 +25,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <cmath>
 
 using namespace Qt::StringLiterals;

@@ -12,7 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -84,7 +84,7 @@ protected:
         ui.savePath = target;
         {
             std::unique_ptr<QWidget> form = GetParam().open();
-            if (auto *list = form->findChild<QTableWidget *>(u"list"_s))
+            if (auto *list = form->findChild<QTableView *>(u"list"_s))
                 list->selectRow(0);
             // Without a fault the calls are noted all the same.
             FileFaults::Arm(fault ? fault->first : FileFaultKind::Sync, fault ? fault->second : 0,

@@ -4,6 +4,7 @@
 // names the refused sheet rows under its summary.
 #include "CardNumbers.h"
 #include "ImportForms.h"
+#include "ListRows.h"
 #include "QtPrinters.h"
 #include "ScriptedToolkit.h"
 #include "SpreadsheetBridge.h"
@@ -13,7 +14,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
-#include <QTableWidget>
+#include <QTableView>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -176,15 +177,7 @@ protected:
 };
 
 QList<QStringList> listTexts(QWidget &form) {
-    QList<QStringList> rows;
-    const auto *list = form.findChild<QTableWidget *>(u"list"_s);
-    for (int r = 0; r < list->rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < list->columnCount(); ++c)
-            row.append(list->item(r, c) ? list->item(r, c)->text() : QString());
-        rows.append(row);
-    }
-    return rows;
+    return ListRows(*form.findChild<QTableView *>(u"list"_s));
 }
 
 TEST_P(WorkbookImport, NamesTheRefusedSheetRowsUnderTheSummary) {

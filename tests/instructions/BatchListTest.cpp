@@ -28,11 +28,8 @@ protected:
 
 TEST_F(BatchList, OpensWithEveryInstructionInWords) {
     CPLZZWJ form;
-    QTableWidget *list = child<QTableWidget>(form, "list");
-    QStringList headers;
-    for (int c = 0; c < list->columnCount(); ++c)
-        headers.append(list->horizontalHeaderItem(c)->text());
-    EXPECT_EQ(headers,
+    QTableView *list = child<QTableView>(form, "list");
+    EXPECT_EQ(ListHeaders(*list),
               (QStringList{u"序号"_s, u"付款方账号"_s, u"付款方户名"_s, u"收款行类型"_s,
                            u"地区选择"_s, u"收款账号"_s, u"收款方户名"_s, u"收款方开户行"_s,
                            u"是否加急"_s, u"转账金额"_s, u"汇款用途"_s, u"备注"_s}));

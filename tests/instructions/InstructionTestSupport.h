@@ -3,6 +3,7 @@
 // next to the tests.
 #pragma once
 
+#include "ListRows.h"
 #include "QtPrinters.h"
 #include "ScriptedToolkit.h"
 #include "TempStore.h"
@@ -14,7 +15,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -30,19 +31,11 @@ inline QPushButton *button(QWidget &parent, const char *name) {
 
 // The texts of the list form's rows, column by column.
 inline QList<QStringList> listRows(QWidget &form) {
-    QList<QStringList> rows;
-    QTableWidget *list = child<QTableWidget>(form, "list");
-    for (int r = 0; r < list->rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < list->columnCount(); ++c)
-            row.append(list->item(r, c) ? list->item(r, c)->text() : QString());
-        rows.append(row);
-    }
-    return rows;
+    return ListRows(*child<QTableView>(form, "list"));
 }
 
 inline void selectRow(QWidget &form, int row) {
-    child<QTableWidget>(form, "list")->selectRow(row);
+    child<QTableView>(form, "list")->selectRow(row);
 }
 
 // Which of the six buttons are enabled: new, delete, modify, delete all, upload, import.

@@ -191,13 +191,13 @@ TEST_F(KeyboardInstructions, TabLeavesTheListsAndArrowsMoveWithinThem) {
          {static_cast<QWidget *>(&batchForm), static_cast<QWidget *>(&payrollForm)}) {
         SCOPED_TRACE(form->metaObject()->className());
         ASSERT_TRUE(ShowActive(form));
-        auto *list = child<QTableWidget>(*form, "list");
-        ASSERT_GE(list->rowCount(), 2);
+        auto *list = child<QTableView>(*form, "list");
+        ASSERT_GE(ListRowCount(*list), 2);
         selectRow(*form, 0);
         ExpectTabInReadingOrder(form);
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Down);
-        EXPECT_EQ(list->currentRow(), 1);
+        EXPECT_EQ(list->currentIndex().row(), 1);
         EXPECT_EQ(list->selectionModel()->selectedRows().value(0).row(), 1);
         QTest::keyClick(list, Qt::Key_Tab);
         EXPECT_NE(QApplication::focusWidget(), list);

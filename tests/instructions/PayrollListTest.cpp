@@ -20,11 +20,8 @@ protected:
 
 TEST_F(PayrollList, OpensWithEveryInstructionListedInStoreOrder) {
     CDFGZBXWJ form;
-    QTableWidget *list = child<QTableWidget>(form, "list");
-    QStringList headers;
-    for (int c = 0; c < list->columnCount(); ++c)
-        headers.append(list->horizontalHeaderItem(c)->text());
-    EXPECT_EQ(headers,
+    QTableView *list = child<QTableView>(form, "list");
+    EXPECT_EQ(ListHeaders(*list),
               (QStringList{u"序号"_s, u"收款账号"_s, u"收款户名"_s, u"金额"_s, u"备注"_s}));
     EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);

@@ -66,7 +66,7 @@ QPushButton *Button(QWidget &form, const char *name) {
 }
 
 void SelectFirstAnd(QWidget &form, const char *button) {
-    form.findChild<QTableWidget *>(u"list"_s)->selectRow(0);
+    form.findChild<QTableView *>(u"list"_s)->selectRow(0);
     Button(form, button)->click();
 }
 
@@ -147,8 +147,8 @@ TEST_F(KeyboardMasterData, FormsTabInReadingOrderAndLeaveTheirLists) {
         const std::unique_ptr<QWidget> form = make();
         SCOPED_TRACE(form->metaObject()->className());
         ASSERT_TRUE(ShowActive(form.get()));
-        auto *list = form->findChild<QTableWidget *>(u"list"_s);
-        ASSERT_GE(list->rowCount(), 2);
+        auto *list = form->findChild<QTableView *>(u"list"_s);
+        ASSERT_GE(ListRowCount(*list), 2);
         ExpectTabInReadingOrder(form.get());
         if (auto *other = form->findChild<QRadioButton *>(u"otherBankRadio"_s)) {
             other->click();

@@ -245,7 +245,7 @@ TEST_P(Opening, AStoreThatCannotBeReadIsToldAndListsNothing) {
     store.exec(u"drop table %1;"_s.arg(kind().table));
     ui.answerMessage();
     open();
-    EXPECT_EQ(c.list->rowCount(), 0);
+    EXPECT_EQ(ListRowCount(*c.list), 0);
     EXPECT_EQ(c.enabledButtons(), kind().idle);
     EXPECT_EQ(shown(), QStringList{u"TOLVA-TOOL|数据读取失败!"_s});
 }
@@ -503,7 +503,7 @@ TEST_P(AddFailing, IsToldAndStoresNothing) {
     ui.answerMessages(int(GetParam().told.size()));
     c.add->click();
     EXPECT_EQ(shown(), GetParam().told);
-    EXPECT_EQ(c.list->rowCount(), 0);
+    EXPECT_EQ(ListRowCount(*c.list), 0);
     EXPECT_TRUE(stored().isEmpty());
     if (GetParam().fieldsKept) {
         EXPECT_EQ(fieldTexts(), GetParam().typed);

@@ -2,6 +2,7 @@
 // toolkit answering its prompts; makes and reads workbooks with independent Python tools.
 #pragma once
 
+#include "ListRows.h"
 #include "QtPrinters.h"
 #include "ScriptedToolkit.h"
 #include "TempStore.h"
@@ -12,7 +13,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -21,7 +22,7 @@ using namespace Qt::StringLiterals;
 struct FormControls {
     QLineEdit *account = nullptr;
     QLineEdit *name = nullptr;
-    QTableWidget *list = nullptr;
+    QTableView *list = nullptr;
     QPushButton *add = nullptr;
     QPushButton *remove = nullptr;
     QPushButton *modify = nullptr;
@@ -40,23 +41,9 @@ struct FormControls {
     }
 
     // Every list row, "序号" first.
-    QList<QStringList> rows() const {
-        QList<QStringList> result;
-        for (int r = 0; r < list->rowCount(); ++r) {
-            QStringList row;
-            for (int c = 0; c < list->columnCount(); ++c)
-                row.append(list->item(r, c) ? list->item(r, c)->text() : u"<none>"_s);
-            result.append(row);
-        }
-        return result;
-    }
+    QList<QStringList> rows() const { return ListRows(*list); }
 
-    QStringList headers() const {
-        QStringList result;
-        for (int c = 0; c < list->columnCount(); ++c)
-            result.append(list->horizontalHeaderItem(c)->text());
-        return result;
-    }
+    QStringList headers() const { return ListHeaders(*list); }
 
     int selectedRow() const {
         const auto selected = list->selectionModel()->selectedRows();
@@ -73,7 +60,7 @@ template <typename Form> FormControls ControlsOf(Form &form) {
     FormControls c;
     c.account = form.template findChild<QLineEdit *>(u"accountEdit"_s);
     c.name = form.template findChild<QLineEdit *>(u"nameEdit"_s);
-    c.list = form.template findChild<QTableWidget *>(u"list"_s);
+    c.list = form.template findChild<QTableView *>(u"list"_s);
     c.add = form.template findChild<QPushButton *>(u"addButton"_s);
     c.remove = form.template findChild<QPushButton *>(u"deleteButton"_s);
     c.modify = form.template findChild<QPushButton *>(u"modifyButton"_s);

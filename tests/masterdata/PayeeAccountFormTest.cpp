@@ -462,7 +462,7 @@ TEST_F(PayeeAccountForm, ImportReplacesTheTableWithTheRowsThatPass) {
     EXPECT_EQ(c.rows(), (QList<QStringList>{{u"1"_s, u"123456789012"_s, u"行内甲"_s, u""_s},
                                             {u"2"_s, u"123456789023"_s, u"文字类型"_s, u""_s}}));
     otherBank->click();
-    EXPECT_EQ(c.list->rowCount(), 6);
+    EXPECT_EQ(ListRowCount(*c.list), 6);
 }
 
 // A number cell is read with two decimals: "1.00" is stored as 1 but listed by the list shown

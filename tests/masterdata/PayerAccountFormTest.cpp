@@ -98,7 +98,7 @@ TEST_F(PayerAccountForm, ImportReplacesTheTableWithTheRowsThatPassAndCountsThem)
                                          {u"123456789012"_s, u"重复账号"_s},
                                          {u"123456789017"_s, u" A-B "_s}};
     EXPECT_EQ(stored(), expected);
-    ASSERT_EQ(c.list->rowCount(), 4);
+    ASSERT_EQ(ListRowCount(*c.list), 4);
     for (int r = 0; r < 4; ++r)
         EXPECT_EQ(c.rows()[r], QStringList{QString::number(r + 1)} + expected[r]);
 }

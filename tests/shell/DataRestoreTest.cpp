@@ -2,6 +2,7 @@
 // puts every row back, with its key, and the form shows the rows at once.
 #include "DataRestoreDialog.h"
 #include "KeptCopies.h"
+#include "ListRows.h"
 #include "MainFrame.h"
 #include "ScriptedToolkit.h"
 #include "ShellTestSupport.h"
@@ -43,11 +44,7 @@ void RestoreNewest(CMainFrame &frame, ScriptedToolkit &ui,
 }
 
 QStringList listColumn(QWidget *form, int column) {
-    auto *list = form->findChild<QTableWidget *>(u"list"_s);
-    QStringList texts;
-    for (int row = 0; row < list->rowCount(); ++row)
-        texts.append(list->item(row, column) ? list->item(row, column)->text() : QString());
-    return texts;
+    return ListColumnTexts(*form->findChild<QTableView *>(u"list"_s), column);
 }
 
 class DataRestore : public ::testing::Test {
@@ -119,7 +116,7 @@ TEST_F(DataRestore, DeleteAllOfBothListsIsUndone) {
          {Case{BatchTransferForm, u"全部删除 批量转账文件"_s, u"共2笔 合计3.30元"_s},
           Case{PayrollForm, u"全部删除 代发工资代报销"_s, u"共2笔 合计7.00元"_s}}) {
         SCOPED_TRACE(c.step.toStdString());
-        form(c.form)->findChild<QTableWidget *>(u"list"_s)->selectRow(0);
+        form(c.form)->findChild<QTableView *>(u"list"_s)->selectRow(0);
         ui_.answerMessage(MessageResult::Yes); // "一旦清空,不能再进行恢复" and so on
         click(c.form, "deleteAllButton");
         ASSERT_TRUE(listColumn(form(c.form), 1).isEmpty());

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "ListRows.h"
 #include "MainFrame.h"
 #include "NavigationPanel.h"
 #include "PictureButton.h"
@@ -13,7 +14,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <QWindow>
@@ -196,11 +197,13 @@ TEST_F(MainWindow, DividersArePaintedInTwoTonesAndCannotBeMoved) {
 }
 
 // Every list of the work forms, shown as the clerk sees it: each form in turn in the work area.
-void ForEachList(CMainFrame &frame, const std::function<void(int, QTableWidget &)> &check) {
+void ForEachList(CMainFrame &frame, const std::function<void(int, QTableView &)> &check) {
     for (int i = 0; i < kFormCount; ++i) {
         frame.navigationView()->panel()->button(i)->click();
         DeliverPosted();
-        for (QTableWidget *list : frame.workArea()->form(i)->findChildren<QTableWidget *>()) {
+        const QList<QTableView *> lists = frame.workArea()->form(i)->findChildren<QTableView *>();
+        EXPECT_FALSE(lists.isEmpty()) << WorkFormName(i).toStdString();
+        for (QTableView *list : lists) {
             SCOPED_TRACE(WorkFormName(i).toStdString() + " " + list->objectName().toStdString());
             check(i, *list);
         }
@@ -224,18 +227,19 @@ TEST(WorkFormLists, NineteenDigitAccountShowsWholeAndEmptyListsDoNotScroll) {
         CMainFrame frame;
         frame.show();
         int accountColumns = 0;
-        ForEachList(frame, [&](int, QTableWidget &list) {
-            if (list.rowCount() == 0)
+        ForEachList(frame, [&](int, QTableView &list) {
+            if (ListRowCount(list) == 0)
                 return;
-            for (int column = 0; column < list.columnCount(); ++column) {
-                const QTableWidgetItem *header = list.horizontalHeaderItem(column);
-                if (!header || !header->text().contains(u"账号"_s))
+            const QStringList headers = ListHeaders(list);
+            for (int column = 0; column < headers.size(); ++column) {
+                const QString header = headers[column];
+                if (!header.contains(u"账号"_s))
                     continue;
                 ++accountColumns;
                 // What the list itself needs to show the column's texts without eliding them.
                 const int needed =
                     static_cast<const QAbstractItemView &>(list).sizeHintForColumn(column);
-                EXPECT_GE(list.columnWidth(column), needed) << header->text().toStdString();
+                EXPECT_GE(list.columnWidth(column), needed) << header.toStdString();
             }
         });
         EXPECT_GE(accountColumns, 3);
@@ -244,13 +248,13 @@ TEST(WorkFormLists, NineteenDigitAccountShowsWholeAndEmptyListsDoNotScroll) {
     ScriptedToolkit ui;
     CMainFrame frame;
     frame.show();
-    ForEachList(frame, [](int, QTableWidget &list) {
-        EXPECT_EQ(list.rowCount(), 0);
+    ForEachList(frame, [](int, QTableView &list) {
+        EXPECT_EQ(ListRowCount(list), 0);
         // The last column takes the rest of the list. Where the other columns alone are wider
         // than the list (the twelve columns of the batch transfers), the headers stay within
         // reach by scrolling.
         int others = 0;
-        for (int column = 0; column + 1 < list.columnCount(); ++column)
+        for (int column = 0; column + 1 < list.model()->columnCount(); ++column)
             others += list.columnWidth(column);
         EXPECT_EQ(list.horizontalScrollBar()->isVisible(), others > list.viewport()->width());
     });

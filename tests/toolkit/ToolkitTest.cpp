@@ -1,5 +1,7 @@
 #include "EnvironmentOverride.h"
+#include "ListRows.h"
 #include "QtPrinters.h"
+#include "RecordListModel.h"
 #include "ScriptedToolkit.h"
 #include "ToolTips.h"
 
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -253,6 +256,51 @@ TEST_F(FileDialogFolders, FolderThatIsGoneOrNoFolderIsForgotten) {
         settings.sync();
         EXPECT_EQ(ask(FileKind::MasterData), documents) << value.toString().toStdString();
     }
+}
+
+// A list over rows its owner keeps: the number column, the owner's texts asked for when shown,
+// the headers of the layout's property, the alignments, and the owner's changes.
+TEST(Toolkit, RecordListShowsTheOwnersRowsThroughItsModel) {
+    QTableView list;
+    list.setProperty("columnHeaders", QStringList{u"序号"_s, u"账号"_s, u"金额"_s});
+    QList<QStringList> rows{{u"6222"_s, u"1.00"_s}, {u"6333"_s, u"2.50"_s}};
+    int asked = 0;
+    RecordListModel *model = SetUpRecordList(
+        &list, {{40, Qt::AlignCenter}, {100, Qt::AlignLeft}, {80, Qt::AlignRight}}, [&](int row) {
+            ++asked;
+            return rows.at(row);
+        });
+    ASSERT_EQ(list.model(), model);
+    EXPECT_EQ(ListHeaders(list), (QStringList{u"序号"_s, u"账号"_s, u"金额"_s}));
+    EXPECT_EQ(ListRowCount(list), 0);
+    EXPECT_EQ(asked, 0);
+    model->resetRows(2);
+    EXPECT_EQ(ListRows(list),
+              (QList<QStringList>{{u"1"_s, u"6222"_s, u"1.00"_s}, {u"2"_s, u"6333"_s, u"2.50"_s}}));
+    EXPECT_EQ(model->index(0, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignCenter | Qt::AlignVCenter);
+    // A row is asked for once for all its columns.
+    asked = 0;
+    EXPECT_EQ(model->text(0, 1), u"6222"_s);
+    EXPECT_EQ(model->text(0, 2), u"1.00"_s);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(model->text(2, 1), QString());
+
+    list.selectRow(1);
+    rows[1][1] = u"3.75"_s;
+    model->rowChanged(1);
+    EXPECT_EQ(model->text(1, 2), u"3.75"_s);
+    EXPECT_EQ(list.selectionModel()->selectedRows().value(0).row(), 1);
+    rows.append({u"6444"_s, u"9.00"_s});
+    model->appendRows(1);
+    EXPECT_EQ(ListColumnTexts(list, 0), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+    EXPECT_EQ(list.selectionModel()->selectedRows().value(0).row(), 1);
+    rows.clear();
+    model->resetRows(0);
+    EXPECT_EQ(ListRowCount(list), 0);
+    EXPECT_TRUE(list.selectionModel()->selectedRows().isEmpty());
 }
 
 TEST(Toolkit, CutCellsShowTheirWholeTextAsToolTip) {
