@@ -2,6 +2,7 @@
 
 #include <gsf/gsf.h>
 
+#include <QBuffer>
 #include <QFile>
 
 #include <mutex>
@@ -154,25 +155,146 @@ std::optional<QByteArray> OleFile::ReadStream(const char *name) const {
     return ReadAll(child.get());
 }
 
-QByteArray MakeOleFile(const char *streamName, const QByteArray &stream) {
+namespace {
+
+// A GsfOutput over a QIODevice: what the compound file writer writes goes to the device through a
+// buffer, so that its many small writes (four bytes an entry of the sector table) reach the device
+// as few large ones. A failed write of the device is remembered and makes every later one fail.
+struct DeviceSink {
+    QIODevice *device = nullptr;
+    QByteArray buffer;
+    bool failed = false;
+
+    static constexpr qsizetype kBuffer = 64 * 1024;
+
+    bool flush() {
+        if (!failed && !buffer.isEmpty() && device->write(buffer) != buffer.size())
+            failed = true;
+        buffer.truncate(0);
+        return !failed;
+    }
+    bool write(const guint8 *data, size_t size) {
+        if (failed)
+            return false;
+        if (buffer.size() + qsizetype(size) > kBuffer && !flush())
+            return false;
+        if (qsizetype(size) >= kBuffer) {
+            failed = device->write(reinterpret_cast<const char *>(data), qsizetype(size)) !=
+                     qsizetype(size);
+            return !failed;
+        }
+        buffer.append(reinterpret_cast<const char *>(data), qsizetype(size));
+        return true;
+    }
+    bool seek(gsf_off_t position) {
+        if (!flush())
+            return false;
+        failed = !device->seek(position);
+        return !failed;
+    }
+};
+
+struct DeviceOutput {
+    GsfOutput output;
+    DeviceSink *sink;
+};
+
+struct DeviceOutputClass {
+    GsfOutputClass outputClass;
+};
+
+DeviceSink &sinkOf(GsfOutput *output) {
+    return *reinterpret_cast<DeviceOutput *>(output)->sink;
+}
+
+gboolean deviceWrite(GsfOutput *output, size_t size, const guint8 *data) {
+    return sinkOf(output).write(data, size);
+}
+
+gboolean deviceSeek(GsfOutput *output, gsf_off_t offset, GSeekType whence) {
+    // Called before the output moves its own position: offsets from there are from the old one.
+    gsf_off_t position = offset;
+    if (whence == G_SEEK_CUR)
+        position += output->cur_offset;
+    else if (whence == G_SEEK_END)
+        position += output->cur_size;
+    return sinkOf(output).seek(position);
+}
+
+gboolean deviceClose(GsfOutput *output) {
+    return sinkOf(output).flush();
+}
+
+void deviceOutputClassInit(gpointer klass, gpointer) {
+    auto *outputClass = static_cast<GsfOutputClass *>(klass);
+    outputClass->Write = deviceWrite;
+    outputClass->Seek = deviceSeek;
+    outputClass->Close = deviceClose;
+}
+
+GType deviceOutputType() {
+    static const GType type = [] {
+        GTypeInfo info{};
+        info.class_size = sizeof(DeviceOutputClass);
+        info.class_init = deviceOutputClassInit;
+        info.instance_size = sizeof(DeviceOutput);
+        return g_type_register_static(GSF_OUTPUT_TYPE, "TolvaDeviceOutput", &info, GTypeFlags(0));
+    }();
+    return type;
+}
+
+} // namespace
+
+struct OleStreamWriter::Impl {
+    DeviceSink sink;
+    GRef<GsfOutput> output;
+    GRef<GsfOutfile> ole;
+    GRef<GsfOutput> child;
+};
+
+OleStreamWriter::OleStreamWriter(QIODevice &device, const char *streamName)
+    : impl_(std::make_unique<Impl>()) {
     InitGsf();
-    GRef<GsfOutput> sink(gsf_output_memory_new());
-    GRef<GsfOutfile> ole(gsf_outfile_msole_new(sink.get()));
-    if (!ole)
+    impl_->sink.device = &device;
+    impl_->output = GRef<GsfOutput>(GSF_OUTPUT(g_object_new(deviceOutputType(), nullptr)));
+    reinterpret_cast<DeviceOutput *>(impl_->output.get())->sink = &impl_->sink;
+    impl_->ole = GRef<GsfOutfile>(gsf_outfile_msole_new(impl_->output.get()));
+    if (impl_->ole)
+        impl_->child = GRef<GsfOutput>(gsf_outfile_new_child(impl_->ole.get(), streamName, FALSE));
+    if (!impl_->child)
         throw std::runtime_error("cannot create a compound file");
-    GRef<GsfOutput> child(gsf_outfile_new_child(ole.get(), streamName, FALSE));
-    const bool written = child &&
-                         gsf_output_write(child.get(), stream.size(),
-                                          reinterpret_cast<const guint8 *>(stream.constData())) &&
-                         gsf_output_close(child.get());
-    // Closing the compound file also closes the memory sink under it.
-    const bool closed = gsf_output_close(GSF_OUTPUT(ole.get()));
-    if (!written || !closed)
+}
+
+OleStreamWriter::~OleStreamWriter() {
+    // Finished, nothing is left to write; unfinished (a failure, an exception on the way), the
+    // file is abandoned: either way the objects go without writing anything more to the device.
+    impl_->sink.failed = true;
+    impl_->child.reset();
+    impl_->ole.reset();
+    impl_->output.reset();
+}
+
+void OleStreamWriter::write(const char *data, qsizetype size) {
+    if (size > 0)
+        gsf_output_write(impl_->child.get(), size_t(size), reinterpret_cast<const guint8 *>(data));
+}
+
+bool OleStreamWriter::finish() {
+    // Closing the compound file writes its directory and sector tables, then closes the output
+    // under it, which hands on what is buffered.
+    const bool closed =
+        gsf_output_close(impl_->child.get()) && gsf_output_close(GSF_OUTPUT(impl_->ole.get()));
+    return closed && !impl_->sink.failed;
+}
+
+QByteArray MakeOleFile(const char *streamName, const QByteArray &stream) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    OleStreamWriter writer(buffer, streamName);
+    writer.write(stream.constData(), stream.size());
+    if (!writer.finish())
         throw std::runtime_error("cannot write the compound file");
-    auto *memory = GSF_OUTPUT_MEMORY(sink.get());
-    const gsf_off_t size = gsf_output_size(sink.get());
-    return QByteArray(reinterpret_cast<const char *>(gsf_output_memory_get_bytes(memory)),
-                      static_cast<qsizetype>(size));
+    return buffer.data();
 }
 
 struct ZipPackage::Impl {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -41,7 +42,30 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Makes a compound file that holds one stream. Throws std::runtime_error when libgsf fails.
+// Writes a compound file that holds one stream to a device open for writing that can seek back (a
+// file, a buffer), the stream handed over in pieces as it is made: neither the stream nor the
+// file is ever held whole, only a buffer of 64 KiB. The device sees few large writes, then the
+// seeks back to the header at the end.
+class OleStreamWriter {
+public:
+    // Throws std::runtime_error when libgsf cannot make the compound file.
+    OleStreamWriter(QIODevice &device, const char *streamName);
+    ~OleStreamWriter();
+    OleStreamWriter(const OleStreamWriter &) = delete;
+    OleStreamWriter &operator=(const OleStreamWriter &) = delete;
+
+    void write(const char *data, qsizetype size);
+    // Ends the stream and the compound file. False when a write to the device failed or libgsf
+    // could not end the file.
+    bool finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Makes a compound file that holds one stream, in memory. Throws std::runtime_error when libgsf
+// fails.
 QByteArray MakeOleFile(const char *streamName, const QByteArray &stream);
 
 // The parts of a zip package, found by their path inside the package ("xl/workbook.xml").

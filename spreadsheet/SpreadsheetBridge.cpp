@@ -7,6 +7,8 @@
 #include "WriteFailure.h"
 #include "XlsxReader.h"
 
+#include "FreedMemory.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -210,6 +212,17 @@ QString SheetNameProblem(const QString &name) {
 int WriteWorkbook(bool firstRow, const QString &path, const QString &sheetName, int cutOff,
                   const QString &firstText, const QString &secondText,
                   const std::map<int, RowList> &rows) {
+    CompactRows compact;
+    for (const auto &[key, texts] : rows)
+        compact.append(texts);
+    return WriteCompactWorkbook(firstRow, path, sheetName, cutOff, firstText, secondText, compact);
+}
+
+int WriteCompactWorkbook(bool firstRow, const QString &path, const QString &sheetName, int cutOff,
+                         const QString &firstText, const QString &secondText,
+                         const CompactRows &rows) {
+    // What the layout and the buffers took goes back to the system when the file is written.
+    const FreedMemoryReturn giveBack;
     const QString shownPath = QDir::toNativeSeparators(path);
     const auto fail = [&](const QString &why) {
         throw WorkbookWriteError(
@@ -223,45 +236,65 @@ int WriteWorkbook(bool firstRow, const QString &path, const QString &sheetName, 
     book.secondSheetName = sheetName.compare(u"Sheet1", Qt::CaseInsensitive) == 0
                                ? QStringLiteral("Sheet2")
                                : QStringLiteral("Sheet1");
-    book.rows.reserve(rows.size() + (firstRow ? 1 : 0));
     if (firstRow)
-        book.rows.push_back({firstText, secondText});
-    for (const auto &[key, texts] : rows)
-        book.rows.push_back(cutOff > 0 ? texts.mid(0, cutOff - 1) : texts);
-    book.textFormatRows = int(book.rows.size());
+        book.firstRow = QStringList{firstText, secondText};
+    book.rows = &rows;
+    book.columns = cutOff > 0 ? cutOff - 1 : -1;
+    book.textFormatRows = int(rows.size() + (firstRow ? 1 : 0));
 
-    if (book.rows.size() > size_t(workbook::kMaxBiff8Rows))
+    if (rows.size() + (firstRow ? 1 : 0) > workbook::kMaxBiff8Rows)
         fail(QStringLiteral("行数超过%1行").arg(workbook::kMaxBiff8Rows));
-    for (const QStringList &texts : book.rows) {
-        if (texts.size() > workbook::kMaxBiff8Columns)
+    if (firstRow && std::max(firstText.size(), secondText.size()) > workbook::kMaxCellTextLength)
+        fail(QStringLiteral("单元格文字超过%1个字符").arg(workbook::kMaxCellTextLength));
+    std::vector<QStringView> texts(workbook::kMaxBiff8Columns + 1);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const CompactRows::Row row = rows[r];
+        const qsizetype count =
+            book.columns < 0 ? row.size() : std::min<qsizetype>(row.size(), book.columns);
+        if (count > workbook::kMaxBiff8Columns)
             fail(QStringLiteral("一行超过%1列").arg(workbook::kMaxBiff8Columns));
-        for (const QString &text : texts)
-            if (text.size() > workbook::kMaxCellTextLength)
+        row.views(texts.data(), count);
+        for (qsizetype c = 0; c < count; ++c)
+            if (texts[size_t(c)].size() > workbook::kMaxCellTextLength)
                 fail(QStringLiteral("单元格文字超过%1个字符").arg(workbook::kMaxCellTextLength));
     }
 
-    QByteArray file;
+    std::optional<workbook::Biff8Workbook> stream;
     try {
-        file = workbook::MakeOleFile("Workbook", workbook::MakeBiff8Workbook(book));
+        stream.emplace(book);
     } catch (const std::exception &) {
         fail(workbook::WriteFailureCause({}, 0));
     }
+    // What the file needs on the disk, near enough: the stream in sectors of 512 bytes, the
+    // header, the directory and the sector tables.
+    const qint64 sectors = (stream->size() + 511) / 512 + 1;
+    const qint64 fileBytes = 512 * (1 + sectors + (sectors + 126) / 127);
 
     // A temporary file in the same folder, renamed over the target only when complete. The
     // system's own error text is in English and says little to the user; the state of the
     // folder after the failure tells the cause.
     const auto failWrite = [&] {
-        fail(workbook::WriteFailureCause(workbook::InspectWriteTarget(path), file.size()));
+        fail(workbook::WriteFailureCause(workbook::InspectWriteTarget(path), fileBytes));
     };
     //
     // Unbuffered: QSaveFile sees the failure of a write only when the write itself fails; a
     // buffered one fails in the flush of commit(), which renames the short file over the old one
     // all the same. And commit() ignores a failed sync, so the file is synced here first: a file
-    // that may not have reached the disk never takes the old one's place.
+    // that may not have reached the disk never takes the old one's place. The workbook is written
+    // as its records are made, in pieces of 64 KiB (OleStreamWriter).
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         failWrite();
-    if (out.write(file) != file.size() || ::fdatasync(out.handle()) != 0) {
+    bool written = false;
+    try {
+        workbook::OleStreamWriter ole(out, "Workbook");
+        stream->write([&](const char *data, qsizetype size) { ole.write(data, size); });
+        written = ole.finish();
+    } catch (const std::exception &) {
+        out.cancelWriting();
+        fail(workbook::WriteFailureCause({}, 0));
+    }
+    if (!written || ::fdatasync(out.handle()) != 0) {
         out.cancelWriting();
         failWrite();
     }

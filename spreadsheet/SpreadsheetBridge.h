@@ -6,6 +6,7 @@
 // are told apart by their content, whatever the extension; written files are always .xls.
 #pragma once
 
+#include "CompactRows.h"
 #include "StoreTypes.h"
 
 #include <QString>
@@ -217,6 +218,11 @@ public:
 int WriteWorkbook(bool firstRow, const QString &path, const QString &sheetName, int cutOff,
                   const QString &firstText, const QString &secondText,
                   const std::map<int, RowList> &rows);
+// WriteWorkbook from rows held compactly, written in their order: the rows are neither copied nor
+// turned into a workbook image in memory, the file is written as its records are made.
+int WriteCompactWorkbook(bool firstRow, const QString &path, const QString &sheetName, int cutOff,
+                         const QString &firstText, const QString &secondText,
+                         const CompactRows &rows);
 
 // The message for a result code of ReadWorkbook (empty for 0).
 QString WorkbookReadErrorText(int code);

@@ -438,34 +438,38 @@ bool StoreWaitWasCancelled() {
 
 RowSet QueryRows(const QByteArray &statement, TableKind kind, const QStringList &params, bool *ok) {
     RowSet rows;
+    const bool read =
+        ForEachRow(statement, kind, params, [&](const RowList &row) { rows.append(row); });
     if (ok)
-        *ok = false;
+        *ok = read;
+    return rows;
+}
+
+bool ForEachRow(const QByteArray &statement, TableKind kind, const QStringList &params,
+                const std::function<void(const RowList &row)> &each) {
     Connection db(OpenStore());
     if (!db || (db.get() == scopeConnection && scopeFailed))
-        return rows;
+        return false;
     Statement stmt = prepare(db.get(), statement);
     if (!stmt)
-        return rows;
+        return false;
     bindTextList(stmt.get(), params);
     const int columns = ColumnCount(kind);
+    RowList row(columns);
     int stepped;
     while ((stepped = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        RowList row;
-        row.reserve(columns);
         for (int c = 0; c < columns; ++c) {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt.get(), c));
             const int bytes = sqlite3_column_bytes(stmt.get(), c);
-            row.append(text ? Utf8ToWide(QByteArray(text, bytes)) : QString());
+            row[c] = text ? Utf8ToWide(QByteArray(text, bytes)) : QString();
         }
-        rows.append(row);
+        each(row);
     }
     if (stepped != SQLITE_DONE) {
         noteFailure(db.get(), sqlite3_extended_errcode(db.get()));
-        return rows;
+        return false;
     }
-    if (ok)
-        *ok = true;
-    return rows;
+    return true;
 }
 
 int ExecWrite(const QByteArray &statement, WriteOp op, TableKind kind, ValueMap values,

@@ -64,6 +64,13 @@ QList<Binding> BindingLayout(TableKind kind, WriteOp op);
 RowSet QueryRows(const QByteArray &statement, TableKind kind, const QStringList &params = {},
                  bool *ok = nullptr);
 
+// Runs one select statement as QueryRows does, but hands each row to `each` as soon as it is read
+// instead of keeping the rows: a caller that keeps a large table compactly (CompactRows.h) never
+// holds it twice. `each` gets the texts QueryRows would give, in a row that is reused for the
+// next one. Returns what QueryRows' `ok` tells: whether the statement ran to its end.
+bool ForEachRow(const QByteArray &statement, TableKind kind, const QStringList &params,
+                const std::function<void(const RowList &row)> &each);
+
 // Runs one insert, update or delete statement, binding `values` by the kind's layout for `op`.
 // Returns 0 when the statement ran to completion, -1 otherwise; `changes` (when given) receives
 // the number of rows the statement wrote (a guarded insert that found its record stored writes

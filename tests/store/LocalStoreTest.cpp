@@ -78,6 +78,26 @@ TEST(LocalStore, QueryBindsFilterParameters) {
                     .isEmpty());
 }
 
+TEST(LocalStore, ForEachRowHandsTheRowsQueryRowsReturns) {
+    TempStore store;
+    store.exec("insert into SalaryExpenseFile values('1','a','1.00',NULL,'k1'),"
+               "('2',NULL,'2.00','x','k2'),('3','c','3.00','','k3');");
+    RowSet handed;
+    EXPECT_TRUE(ForEachRow("select * from SalaryExpenseFile where serseq_no<>?;",
+                           TableKind::SalaryExpenseFile, {"k2"},
+                           [&](const RowList &row) { handed.append(row); }));
+    EXPECT_EQ(handed, (RowSet{{"1", "a", "1.00", "", "k1"}, {"3", "c", "3.00", "", "k3"}}));
+    bool read = false;
+    EXPECT_EQ(QueryRows(Sql::SalaryExpenseFile::SelectAll, TableKind::SalaryExpenseFile, {}, &read)
+                  .size(),
+              3);
+    EXPECT_TRUE(read);
+    int calls = 0;
+    EXPECT_FALSE(ForEachRow("select * from NoSuchTable;", TableKind::purpose, {},
+                            [&](const RowList &) { ++calls; }));
+    EXPECT_EQ(calls, 0);
+}
+
 TEST(LocalStore, ReceiptAddBindsKeyFourAsInteger) {
     TempStore store;
     struct Case {
