@@ -64,7 +64,7 @@ void CDFGZBXWJ::newInstruction() {
 // now.
 void CDFGZBXWJ::deleteOne() {
     const int row = selectedRow();
-    const RowList instruction = RowByIndex(keptRows(), row);
+    const RowList instruction = keptRow(row);
     if (row < 0 || instruction.isEmpty()) {
         tell(u"请先选择要修改的信息"_s, Caption::empty());
         return;
@@ -83,7 +83,7 @@ void CDFGZBXWJ::deleteOne() {
 
 void CDFGZBXWJ::modifyOne() {
     const int row = selectedRow();
-    const RowList instruction = RowByIndex(keptRows(), row);
+    const RowList instruction = keptRow(row);
     if (row < 0 || instruction.isEmpty()) {
         tell(u"请先选择要修改的信息"_s, Caption::empty());
         return;

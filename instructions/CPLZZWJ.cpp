@@ -97,12 +97,8 @@ long CPLZZWJ::updateRecord(const BatchTransferRecord &record) {
         return kBatchRecordRefused;
     }
     // The kept row with the record's key is the one at the list row position.
-    for (int position = 0; position < keptRows().size(); ++position) {
-        if (RowAt(keptRows()[position], kSerseqNo) == record.key) {
-            replaceInstruction(position, record.row(record.key, flag2));
-            break;
-        }
-    }
+    if (const int position = keptPosition(kSerseqNo, record.key); position >= 0)
+        replaceInstruction(position, record.row(record.key, flag2));
     return kBatchRecordStored;
 }
 
@@ -115,7 +111,7 @@ void CPLZZWJ::newInstruction() {
 // list shows them now.
 void CPLZZWJ::deleteOne() {
     const int row = selectedRow();
-    const RowList instruction = RowByIndex(keptRows(), row);
+    const RowList instruction = keptRow(row);
     if (row < 0 || instruction.isEmpty()) {
         tell(u"请先选择要修改的信息"_s, Caption::empty());
         return;
@@ -134,7 +130,7 @@ void CPLZZWJ::deleteOne() {
 
 void CPLZZWJ::modifyOne() {
     const int row = selectedRow();
-    const RowList instruction = RowByIndex(keptRows(), row);
+    const RowList instruction = keptRow(row);
     if (row < 0 || instruction.isEmpty()) {
         tell(u"请先选择要修改的信息"_s, Caption::empty());
         return;

@@ -1,6 +1,7 @@
 #include "InstructionList.h"
 
 #include "FieldRules.h"
+#include "FreedMemory.h"
 #include "RecordListModel.h"
 #include "StoreMessages.h"
 #include "TableImport.h"
@@ -57,7 +58,7 @@ void InstructionList::setUpList(const ListSetup &setup) {
     command(importButton_, &InstructionList::importUploadFile);
 
     model_ = SetUpRecordList(list_, setup.columns, [this](int row) {
-        return listCells(rows_.at(row), fromStore_.at(std::size_t(row)));
+        return listCells(keptRow(row), fromStore_.at(std::size_t(row)));
     });
 
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -69,11 +70,12 @@ void InstructionList::setUpList(const ListSetup &setup) {
 
 void InstructionList::load(const char *statement, TableKind kind) {
     clearList();
-    bool read = false;
-    rows_ = QueryRows(statement, kind, {}, &read);
-    fromStore_.assign(std::size_t(rows_.size()), true);
+    forgetRows();
+    // The rows go straight into the kept rows, never all of them in a RowSet first.
+    const bool read =
+        ForEachRow(statement, kind, {}, [this](const RowList &row) { keepRow(row, true); });
     listRead_ = read;
-    model_->resetRows(int(rows_.size()));
+    model_->resetRows(int(keptCount()));
     if (!read)
         ShowStoreReadFailed(this);
     showTotals();
@@ -84,15 +86,15 @@ void InstructionList::appendInstruction(const RowList &instruction) {
         reload();
         return;
     }
-    rows_.append(instruction);
-    fromStore_.push_back(false);
+    keepRow(instruction, false);
     showTotals();
 }
 
 void InstructionList::replaceInstruction(int position, const RowList &instruction) {
-    if (position < 0 || position >= rows_.size() || position >= model_->rowCount())
+    if (position < 0 || position >= keptCount() || position >= model_->rowCount())
         return;
-    rows_[position] = instruction;
+    order_[std::size_t(position)] = rows_.size();
+    rows_.append(instruction);
     fromStore_[std::size_t(position)] = false;
     model_->rowChanged(position);
     showTotals();
@@ -103,10 +105,11 @@ bool InstructionList::clearAll(const char *statement, TableKind kind, KeptTable 
         tellDeleteFailed();
         return false;
     }
-    rows_.clear();
+    forgetRows();
     listRead_ = true; // the table is empty: so is the whole list
     clearList();
     showTotals();
+    ReturnFreedMemory();
     return true;
 }
 
@@ -118,9 +121,9 @@ void InstructionList::showEvent(QShowEvent *event) {
 
 QHash<QString, int> InstructionList::listNumbersByKey() const {
     QHash<QString, int> numbers;
-    numbers.reserve(rows_.size());
-    for (qsizetype i = 0; i < rows_.size(); ++i) {
-        const QString key = RowAt(rows_[i], setup_.keyColumn);
+    numbers.reserve(keptCount());
+    for (qsizetype i = 0; i < keptCount(); ++i) {
+        const QString key = rows_[order_[std::size_t(i)]].value(setup_.keyColumn).toString();
         if (!numbers.contains(key))
             numbers.insert(key, int(i) + 1);
     }
@@ -133,9 +136,11 @@ QHash<QString, int> InstructionList::listNumbersByKey() const {
 void InstructionList::showTotals() {
     if (totalsHeld_)
         return;
-    model_->appendRows(int(rows_.size()) - model_->rowCount());
-    totalsLabel_->setText(
-        u"共%1笔 合计%2元"_s.arg(rows_.size()).arg(SumColumn(rows_, setup_.amountColumn)));
+    model_->appendRows(int(keptCount()) - model_->rowCount());
+    AmountSum sum;
+    for (const qsizetype row : order_)
+        sum.add(rows_[row].value(setup_.amountColumn).toString());
+    totalsLabel_->setText(u"共%1笔 合计%2元"_s.arg(keptCount()).arg(sum.text()));
     fitColumns();
 }
 
@@ -145,6 +150,34 @@ void InstructionList::fitColumns() {
     for (const ListColumn &column : std::as_const(setup_.columns))
         fits.append(column.fit);
     FitListColumns(list_, fits, setup_.amountListColumn);
+}
+
+void InstructionList::keepRow(const RowList &instruction, bool fromStore) {
+    order_.push_back(rows_.size());
+    rows_.append(instruction);
+    fromStore_.push_back(fromStore);
+}
+
+void InstructionList::forgetRows() {
+    rows_.clear();
+    order_.clear();
+    order_.shrink_to_fit();
+    fromStore_.clear();
+    fromStore_.shrink_to_fit();
+}
+
+RowList InstructionList::keptRow(int position) const {
+    if (position < 0 || position >= keptCount())
+        return {};
+    return rows_[order_[std::size_t(position)]].toList();
+}
+
+int InstructionList::keptPosition(int column, const QString &value) const {
+    for (qsizetype i = 0; i < keptCount(); ++i) {
+        if (rows_[order_[std::size_t(i)]].value(column) == value)
+            return int(i);
+    }
+    return -1;
 }
 
 int InstructionList::selectedRow() const {
@@ -160,7 +193,6 @@ QString InstructionList::selectedText(int column) const {
 // the rows updates the buttons.
 void InstructionList::clearList() {
     const bool hadSelection = selectedRow() >= 0;
-    fromStore_.clear();
     {
         const QSignalBlocker blocker(list_->selectionModel());
         list_->clearSelection();
@@ -202,6 +234,8 @@ void InstructionList::writeUploadFile(UploadFileKind kind) {
     // The instructions are read and reviewed before the clerk names a file: what the review
     // finds may change the clerk's mind, and then no file name was chosen, and no existing file
     // confirmed for overwriting, in vain.
+    // What the sheet took goes back to the system when the file is written (or not).
+    const FreedMemoryReturn giveBack;
     UploadSheet sheet;
     // Each instruction is named in the review by its "序号" in the list.
     const UploadSheetMade made = MakeUploadSheet(kind, listNumbersByKey(), sheet);
@@ -240,7 +274,7 @@ void InstructionList::importUploadWorkbook(UploadFileKind kind, const Caption &r
 
     ImportEvents events;
     events.cleared = [this] {
-        rows_.clear();
+        forgetRows();
         listRead_ = true;
         clearList();
     };
@@ -255,6 +289,9 @@ void InstructionList::importUploadWorkbook(UploadFileKind kind, const Caption &r
     ImportOutcome outcome;
     bool summary = false;
     {
+        // What the import took (the workbook read, the rows it replaced) goes back to the system
+        // before the summary shows.
+        const FreedMemoryReturn giveBack;
         // Whatever the outcome, the totals then show the rows kept.
         totalsHeld_ = true;
         const auto release = qScopeGuard([this] {

@@ -7,7 +7,9 @@
 //
 // What the base keeps:
 // - kept rows: the instructions shown, row i of them in list row i, in the form's own row layout
-//   (the stored column order of its table). The list keeps no texts of its own: its model
+//   (the stored column order of its table), held compactly (CompactRows: a list of 65,000
+//   instructions is one of the largest things the program holds). The list keeps no texts of
+//   its own: its model
 //   (RecordListModel) makes a row's texts from the kept row when the row is shown, and its
 //   "序号" is the row's position, from 1.
 // Nothing of the selected row is kept apart from the kept rows: a question about it reads the
@@ -18,6 +20,7 @@
 // deleteAllButton, uploadButton and importButton.
 #pragma once
 
+#include "CompactRows.h"
 #include "KeptCopies.h"
 #include "LocalStore.h"
 #include "NumberChecks.h"
@@ -92,7 +95,11 @@ protected:
     // store (amounts are then shown in their stored form), rather than just stored by this form.
     virtual QStringList listCells(const RowList &instruction, bool fromStore) const = 0;
 
-    const RowSet &keptRows() const { return rows_; }
+    qsizetype keptCount() const { return qsizetype(order_.size()); }
+    // The kept row at a position (an empty row outside the kept rows).
+    RowList keptRow(int position) const;
+    // The position of the first kept row whose column holds `value`, or -1.
+    int keptPosition(int column, const QString &value) const;
     // Next number 1, the kept rows become the rows of the query, the list shows them. A query
     // that fails is told, and the list counts as unread until a reload succeeds.
     void load(const char *statement, TableKind kind);
@@ -105,8 +112,9 @@ protected:
     // Replaces the kept row and the list row at a position.
     void replaceInstruction(int position, const RowList &instruction);
     // Runs the delete-all statement, keeping the table as it was (KeptCopies.h) in the same
-    // transaction; on success the kept rows and the list are emptied and the next number becomes
-    // 1, on failure that is told and nothing changes. Returns whether the statement succeeded.
+    // transaction; on success the kept rows and the list are emptied (and what they took is given
+    // back to the system), on failure that is told and nothing changes. Returns whether the
+    // statement succeeded.
     bool clearAll(const char *statement, TableKind kind, KeptTable kept);
     // The selected list row, or -1.
     int selectedRow() const;
@@ -152,6 +160,10 @@ protected:
 
 private:
     void selectionChanged();
+    // Appends a kept row (not yet listed).
+    void keepRow(const RowList &instruction, bool fromStore);
+    // Empties the kept rows (not the list).
+    void forgetRows();
     void clearList();
     void showTotals();
     void fitColumns();
@@ -168,7 +180,10 @@ private:
     QAbstractButton *importButton_ = nullptr;
     ListSetup setup_;
 
-    RowSet rows_;
+    // The kept rows: position i is rows_[order_[i]] (a replaced instruction is appended to rows_
+    // and its position points at it).
+    CompactRows rows_;
+    std::vector<qsizetype> order_;
     // Whether each kept row was loaded from the store (listCells shows its amount so).
     std::vector<bool> fromStore_;
     bool listRead_ = true;
