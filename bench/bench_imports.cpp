@@ -6,6 +6,13 @@
 //
 // The forms are real widgets, shown on the offscreen platform; a toolkit of the benchmark answers
 // the file dialog with the workbook and every question with Yes.
+//
+// InProgram/...: the work as the clerk meets it, each run in a fresh process (a child of the
+// benchmark) holding the main window over an empty store: the 65,000-row import from the answer
+// "是" to the summary, beside the time `sheet read FILE N` takes for the same file (a fresh
+// process too), and the resident size of the process before the work, at its peak and after it;
+// for the instruction lists then "生成上传文件" and "全部删除" likewise. The counters are the
+// median of the repetitions; `*_after` over `before` is what the work left behind.
 #include "CDFGZBXWJ.h"
 #include "CFKZHWH.h"
 #include "CGZBXWH.h"
@@ -13,19 +20,29 @@
 #include "CSKZHWH.h"
 #include "DeliveredDatabase.h"
 #include "LocalStore.h"
+#include "MainFrame.h"
 #include "SpreadsheetBridge.h"
 #include "Toolkit.h"
+#include "WorkArea.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -235,12 +252,237 @@ IMPORT(PayrollPayees, Kind::PayrollPayee);
 IMPORT(PayrollInstructions, Kind::Payroll);
 IMPORT(BatchInstructions, Kind::Batch);
 
+// ---- In the program, in a fresh process ----------------------------------------------------
+
+constexpr int kProgramRows = 65000;
+
+// The resident size of this process now, and its peak since the last ResetPeak(), in KiB.
+long ResidentKb() {
+    long pages = 0, resident = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long PeakKb() {
+    long peak = 0;
+    if (FILE *status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "VmHWM: %ld kB", &peak) == 1)
+                break;
+        std::fclose(status);
+    }
+    return peak;
+}
+
+// The peak starts again from the resident size of now (Linux: "5" into clear_refs).
+void ResetPeak() {
+    if (FILE *refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
+}
+
+// Answers as AnsweringToolkit does, and notes when the last question was answered and when the
+// last message was shown.
+class TimingToolkit : public Toolkit {
+public:
+    QString openPath;
+    QString savePath;
+    QString lastMessage;
+    QElapsedTimer clock;
+    qint64 answeredNs = 0;
+    qint64 shownNs = 0;
+
+    MessageResult message(QWidget *, const QString &text, const Caption &,
+                          MessageButtons buttons) override {
+        if (buttons == MessageButtons::YesNo) {
+            answeredNs = clock.nsecsElapsed();
+            return MessageResult::Yes;
+        }
+        shownNs = clock.nsecsElapsed();
+        lastMessage = text;
+        return MessageResult::Ok;
+    }
+    QString openFile(QWidget *, const QString &, const QString &, const QString &) override {
+        return openPath;
+    }
+    QString saveFile(QWidget *, const QString &, const QString &, const QString &) override {
+        return savePath;
+    }
+    int runModal(QDialog &) override { return 0; }
+};
+
+// The form's place among the navigation buttons (and its key, Ctrl+1 to Ctrl+6).
+int FormIndex(Kind kind) {
+    switch (kind) {
+    case Kind::Batch:
+        return 0;
+    case Kind::Payroll:
+        return 1;
+    case Kind::Payer:
+        return 2;
+    case Kind::Payee:
+        return 3;
+    case Kind::PayrollPayee:
+        return 4;
+    }
+    return 0;
+}
+
+// The child: the main window over the store in `folder`, the form of the kind shown; then the
+// import of the workbook, and for the instruction lists the upload file and "全部删除". Prints one
+// line of key=value pairs: seconds and KiB.
+int ProgramChild(Kind kind, const QString &workbook, const QString &folder) {
+    QDir::setCurrent(folder);
+    TimingToolkit toolkit;
+    Toolkit::install(&toolkit);
+    toolkit.openPath = workbook;
+    toolkit.savePath = folder + u"/upload.xls"_s;
+    toolkit.clock.start();
+    CMainFrame frame;
+    frame.show();
+    frame.formAction(FormIndex(kind))->trigger();
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    };
+    settle();
+    QWidget *form = frame.workArea()->form(FormIndex(kind));
+    std::printf("before=%ld", ResidentKb());
+    const auto step = [&](const char *name, const char *button, const QString &expected) {
+        ResetPeak();
+        toolkit.answeredNs = toolkit.shownNs = 0;
+        toolkit.lastMessage.clear();
+        const qint64 start = toolkit.clock.nsecsElapsed();
+        form->findChild<QAbstractButton *>(QString::fromLatin1(button))->click();
+        const qint64 told = toolkit.shownNs;
+        settle(); // the list is painted
+        const qint64 painted = toolkit.clock.nsecsElapsed();
+        if (!toolkit.lastMessage.startsWith(expected)) {
+            std::fprintf(stderr, "\n%s: unexpected message: %s\n", name,
+                         toolkit.lastMessage.toStdString().c_str());
+            std::exit(1);
+        }
+        // From the answer to the question (or the click, when none was asked) to the message.
+        const qint64 from = toolkit.answeredNs ? toolkit.answeredNs : start;
+        std::printf(" %s_s=%.3f %s_painted_s=%.3f %s_peak=%ld %s_after=%ld", name,
+                    double(told - from) / 1e9, name, double(painted - from) / 1e9, name, PeakKb(),
+                    name, ResidentKb());
+    };
+    step("import", "importButton", expectedSummary(kind, kProgramRows));
+    if (kind == Kind::Batch || kind == Kind::Payroll) {
+        step("upload", "uploadButton", u"导出数据成功,共导出数据%1条"_s.arg(kProgramRows));
+        // "全部删除" tells nothing: the totals below the list say that it is empty.
+        ResetPeak();
+        form->findChild<QAbstractButton *>(u"deleteAllButton"_s)->click();
+        settle();
+        if (!form->findChild<QLabel *>(u"totalsLabel"_s)->text().startsWith(u"共0笔"_s)) {
+            std::fprintf(stderr, "\ndelete all: the list is not empty\n");
+            std::exit(1);
+        }
+        std::printf(" delete_all_peak=%ld delete_all_after=%ld", PeakKb(), ResidentKb());
+    }
+    std::printf("\n");
+    Toolkit::install(nullptr);
+    return 0;
+}
+
+QString ProgramPath;
+QString SheetTool;
+
+// Runs a program and returns what it printed; the wall time it took into `seconds`.
+QByteArray RunChild(const QString &program, const QStringList &arguments, double *seconds,
+                    bool keepOutput) {
+    QProcess child;
+    if (!keepOutput)
+        child.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    child.start(program, arguments);
+    if (!child.waitForFinished(600 * 1000) || child.exitStatus() != QProcess::NormalExit ||
+        child.exitCode() != 0)
+        throw std::runtime_error(program.toStdString() + " failed: " +
+                                 child.readAllStandardError().toStdString());
+    *seconds = double(clock.nsecsElapsed()) / 1e9;
+    return child.readAllStandardOutput();
+}
+
+void InProgram(benchmark::State &state, Kind kind) {
+    try {
+        const QString workbook = fixture().workbook(kind, kProgramRows);
+        const int columns = kind == Kind::Batch     ? 14
+                            : kind == Kind::Payroll ? 5
+                            : kind == Kind::Payee   ? 5
+                                                    : 2;
+        for (auto _ : state) {
+            QTemporaryDir folder;
+            if (!CreateDeliveredDatabase(folder.filePath(u"BankDB.db"_s), true).ok)
+                throw std::runtime_error("cannot create the database");
+            double importWall = 0, readSeconds = 0;
+            const QByteArray line =
+                RunChild(ProgramPath, {u"--in-program"_s, QString::number(int(kind)), workbook,
+                                       folder.path()},
+                         &importWall, true);
+            RunChild(SheetTool, {u"read"_s, workbook, QString::number(columns)}, &readSeconds,
+                     false);
+            std::map<QString, double> figures;
+            for (const QByteArray &pair : line.trimmed().split(' ')) {
+                const qsizetype eq = pair.indexOf('=');
+                if (eq > 0)
+                    figures[QString::fromLatin1(pair.left(eq))] = pair.mid(eq + 1).toDouble();
+            }
+            const double importSeconds = figures[u"import_s"_s];
+            state.SetIterationTime(importSeconds);
+            state.counters["read_s"] = readSeconds;
+            state.counters["import_over_read"] = importSeconds / readSeconds;
+            for (const auto &[key, value] : figures) {
+                const bool kib = !key.endsWith(u"_s"_s);
+                state.counters[key.toStdString() + (kib ? "_MiB" : "")] =
+                    kib ? value / 1024 : value;
+                if (kib && key != u"before"_s)
+                    state.counters[key.toStdString() + "_over_before"] =
+                        value / std::max(1.0, figures[u"before"_s]);
+            }
+        }
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+#define IN_PROGRAM(name, kind)                                                                     \
+    BENCHMARK_CAPTURE(InProgram, name, kind)                                                       \
+        ->UseManualTime()                                                                          \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Iterations(1)                                                                            \
+        ->Repetitions(5)                                                                           \
+        ->ReportAggregatesOnly(true)
+
+IN_PROGRAM(BatchInstructions, Kind::Batch);
+IN_PROGRAM(PayrollInstructions, Kind::Payroll);
+IN_PROGRAM(PayerAccounts, Kind::Payer);
+IN_PROGRAM(PayeeAccounts, Kind::Payee);
+IN_PROGRAM(PayrollPayees, Kind::PayrollPayee);
+
 } // namespace
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 5 && std::strcmp(argv[1], "--in-program") == 0) {
+        QApplication app(argc, argv);
+        QTemporaryDir settings;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+        return ProgramChild(Kind(std::atoi(argv[2])), QString::fromLocal8Bit(argv[3]),
+                            QString::fromLocal8Bit(argv[4]));
+    }
     QApplication app(argc, argv);
+    ProgramPath = QCoreApplication::applicationFilePath();
+    SheetTool = QStringLiteral(TOLVA_SHEET_TOOL);
     // The file dialog's folder that each import keeps goes to a folder of the run.
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
