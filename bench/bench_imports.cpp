@@ -406,8 +406,8 @@ QByteArray RunChild(const QString &program, const QStringList &arguments, double
     child.start(program, arguments);
     if (!child.waitForFinished(600 * 1000) || child.exitStatus() != QProcess::NormalExit ||
         child.exitCode() != 0)
-        throw std::runtime_error(program.toStdString() + " failed: " +
-                                 child.readAllStandardError().toStdString());
+        throw std::runtime_error(program.toStdString() +
+                                 " failed: " + child.readAllStandardError().toStdString());
     *seconds = double(clock.nsecsElapsed()) / 1e9;
     return child.readAllStandardOutput();
 }
@@ -424,10 +424,14 @@ void InProgram(benchmark::State &state, Kind kind) {
             if (!CreateDeliveredDatabase(folder.filePath(u"BankDB.db"_s), true).ok)
                 throw std::runtime_error("cannot create the database");
             double importWall = 0, readSeconds = 0;
-            const QByteArray line =
-                RunChild(ProgramPath, {u"--in-program"_s, QString::number(int(kind)), workbook,
-                                       folder.path()},
-                         &importWall, true);
+            // TOLVA_BENCH_PROFILER runs the child under a profiler, e.g. "heaptrack -o FILE" or
+            // "perf record -g -o FILE --".
+            QStringList child =
+                qEnvironmentVariable("TOLVA_BENCH_PROFILER").split(u' ', Qt::SkipEmptyParts);
+            child << ProgramPath << u"--in-program"_s << QString::number(int(kind)) << workbook
+                  << folder.path();
+            const QString program = child.takeFirst();
+            const QByteArray line = RunChild(program, child, &importWall, true);
             RunChild(SheetTool, {u"read"_s, workbook, QString::number(columns)}, &readSeconds,
                      false);
             std::map<QString, double> figures;
