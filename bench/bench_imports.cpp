@@ -452,6 +452,16 @@ void InProgram(benchmark::State &state, Kind kind) {
                     state.counters[key.toStdString() + "_over_before"] =
                         value / std::max(1.0, figures[u"before"_s]);
             }
+            // What each step left behind, over the size just before it: the upload file is
+            // written from where the import left the process, "全部删除" from where the upload
+            // file left it.
+            const QStringList steps{u"before"_s, u"import_after"_s, u"upload_after"_s,
+                                    u"delete_all_after"_s};
+            for (qsizetype i = 1; i < steps.size(); ++i) {
+                if (figures.count(steps[i]) && figures.count(steps[i - 1]))
+                    state.counters[steps[i].toStdString() + "_over_step_before"] =
+                        figures[steps[i]] / std::max(1.0, figures[steps[i - 1]]);
+            }
         }
     } catch (const std::exception &e) {
         state.SkipWithError(e.what());
