@@ -4,6 +4,7 @@
 // clerk and a script store the same instructions and write the same bytes from the same rows.
 #pragma once
 
+#include "CompactRows.h"
 #include "NumberChecks.h"
 #include "StoreTypes.h"
 #include "WorkbookImport.h"
@@ -32,7 +33,7 @@ struct UploadSheet {
     QString sheetName;
     int cutOff = 0;       // texts from this position (counted from 1) on are not written
     QString count, total; // A1 and B1
-    RowSet rows;          // written from row 2, in order
+    CompactRows rows;     // written from row 2, in order
     QList<InstructionNumbers> review; // the instructions as the review sees them
     QString repeatWhat;               // what repeated instructions have in common
 };
