@@ -3,6 +3,7 @@
 #include "AmountRules.h"
 #include "BatchTransferRecord.h"
 #include "FieldRules.h"
+#include "FreedMemory.h"
 #include "PayrollRecord.h"
 #include "SpreadsheetBridge.h"
 #include "Statements.h"
@@ -216,6 +217,14 @@ UploadSheetMade MakeUploadSheet(UploadFileKind kind, const QHash<QString, int> &
     sheet.count = QString::number(sheet.rows.size());
     sheet.total = total.text();
     return UploadSheetMade::Made;
+}
+
+UploadSheet::~UploadSheet() {
+    const bool large = review.size() >= 1000;
+    review = {};
+    rows.clear();
+    if (large)
+        ReturnFreedMemory();
 }
 
 QString UploadFileNamePrefix(UploadFileKind kind) {

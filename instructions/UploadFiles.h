@@ -36,6 +36,12 @@ struct UploadSheet {
     CompactRows rows;     // written from row 2, in order
     QList<InstructionNumbers> review; // the instructions as the review sees them
     QString repeatWhat;               // what repeated instructions have in common
+
+    UploadSheet() = default;
+    UploadSheet(UploadSheet &&) = default;
+    UploadSheet &operator=(UploadSheet &&) = default;
+    // The sheet of a large list gives back what its texts took when it goes (FreedMemory.h).
+    ~UploadSheet();
 };
 
 enum class UploadSheetMade {
