@@ -67,9 +67,27 @@ std::optional<std::int64_t> plainCents(const QString &text) {
 
 } // namespace
 
+namespace {
+
+// The local time of the current second. The conversion to local time looks at the system's time
+// zone file each time (a system call): an import of 65,000 rows converted once a second instead
+// of once a key.
+QDateTime currentSecond() {
+    static qint64 second = -1;
+    static QDateTime local;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != second) {
+        local = QDateTime::fromSecsSinceEpoch(now);
+        second = now;
+    }
+    return local;
+}
+
+} // namespace
+
 QString MakeSerialNo() {
     // One reading of the clock gives both the digits of the time and the generator's seed.
-    const QDateTime now = serialClock ? serialClock() : QDateTime::currentDateTime();
+    const QDateTime now = serialClock ? serialClock() : currentSecond();
     const QDate d = now.date();
     const QTime t = now.time();
     std::minstd_rand generator(static_cast<std::minstd_rand::result_type>(now.toSecsSinceEpoch()));
