@@ -3,6 +3,7 @@
 #include "AmountRules.h"
 #include "BatchTransferRecord.h"
 #include "FieldRules.h"
+#include "FreedMemory.h"
 #include "PayrollRecord.h"
 #include "SpreadsheetBridge.h"
 #include "Statements.h"
@@ -147,57 +148,83 @@ return import;
 UploadSheetMade MakeUploadSheet(UploadFileKind kind, const QHash<QString, int> &listNumbers,
                                 UploadSheet &sheet) {
     sheet = UploadSheet();
+    // The rows go from the store into the sheet one by one, held once (compactly), never as a
+    // table of texts besides.
+    AmountSum total;
+    QStringView texts[16];
     bool read = false;
     // A file from a failed read would send the bank an incomplete list.
     switch (kind) {
     case UploadFileKind::Batch: {
         // Every instruction with its fourteen texts from PAY_ACCTNO to REMARK, codes as codes, in
         // store order.
-        const RowSet instructions =
-            QueryRows(Sql::BatchTransferFile::SelectAll, TableKind::BatchTransferFile, {}, &read);
-        if (!read)
+        read = ForEachRow(
+            Sql::BatchTransferFile::SelectAll, TableKind::BatchTransferFile, {},
+            [&](const RowList &instruction) {
+                const qsizetype count =
+                    std::clamp<qsizetype>(instruction.size() - kPayAcctno, 0, std::size(texts));
+                for (qsizetype c = 0; c < count; ++c)
+                    texts[c] = instruction[kPayAcctno + c];
+                sheet.rows.append(texts, count);
+                total.add(RowAt(instruction, kAmount));
+                const int number = listNumbers.value(RowAt(instruction, kSerseqNo));
+                sheet.review.append({number > 0 ? number : int(sheet.rows.size()),
+                                     RowAt(instruction, kPayAcctno), RowAt(instruction, kRevAcctno),
+                                     BankNoToCheck(RowAt(instruction, kContractBankNo)),
+                                     RowAt(instruction, kAmount)});
+            });
+        if (!read) {
+            sheet = UploadSheet();
             return UploadSheetMade::ReadFailed;
-        if (instructions.isEmpty())
+        }
+        if (sheet.rows.isEmpty())
             return UploadSheetMade::Empty;
         sheet.sheetName = u"批量转账文件"_s;
         sheet.cutOff = 0;
-        sheet.count = QString::number(instructions.size());
-        sheet.total = SumColumn(instructions, kAmount);
-        for (qsizetype i = 0; i < instructions.size(); ++i) {
-            const RowList &instruction = instructions[i];
-            sheet.rows.append(instruction.mid(kPayAcctno));
-            const int number = listNumbers.value(RowAt(instruction, kSerseqNo));
-            sheet.review.append({number > 0 ? number : int(i) + 1, RowAt(instruction, kPayAcctno),
-                                 RowAt(instruction, kRevAcctno),
-                                 BankNoToCheck(RowAt(instruction, kContractBankNo)),
-                                 RowAt(instruction, kAmount)});
-        }
         sheet.repeatWhat = u"付款账号、收款账号、金额相同"_s;
-        return UploadSheetMade::Made;
+        break;
     }
     case UploadFileKind::Payroll: {
         // Name before account number; each row led by its sequence number. The key, sixth text
         // of a row, is left out of the workbook by the cut-off. An empty table is written too.
-        const RowSet instructions = QueryRows(Sql::SalaryExpenseFile::SelectUpload,
-                                              TableKind::SalaryExpenseFile, {}, &read);
-        if (!read)
+        read = ForEachRow(Sql::SalaryExpenseFile::SelectUpload, TableKind::SalaryExpenseFile, {},
+                          [&](const RowList &instruction) {
+                              const QString sequence = QString::number(sheet.rows.size() + 1);
+                              const qsizetype count =
+                                  std::min<qsizetype>(instruction.size(), std::size(texts) - 1);
+                              texts[0] = sequence;
+                              for (qsizetype c = 0; c < count; ++c)
+                                  texts[c + 1] = instruction[c];
+                              sheet.rows.append(texts, count + 1);
+                              total.add(RowAt(instruction, 2));
+                              // These instructions have no payer of their own: the same payee and
+                              // amount repeat.
+                              const int number = listNumbers.value(RowAt(instruction, 4));
+                              sheet.review.append({number > 0 ? number : int(sheet.rows.size()),
+                                                   QString(), RowAt(instruction, 1), QString(),
+                                                   RowAt(instruction, 2)});
+                          });
+        if (!read) {
+            sheet = UploadSheet();
             return UploadSheetMade::ReadFailed;
+        }
         sheet.sheetName = u"代发工资代报销"_s;
         sheet.cutOff = 6;
-        sheet.count = QString::number(instructions.size());
-        sheet.total = SumColumn(instructions, 2);
-        for (qsizetype i = 0; i < instructions.size(); ++i) {
-            sheet.rows.append(QStringList{QString::number(i + 1)} + instructions[i]);
-            // These instructions have no payer of their own: the same payee and amount repeat.
-            const int number = listNumbers.value(RowAt(instructions[i], 4));
-            sheet.review.append({number > 0 ? number : int(i) + 1, QString(),
-                                 RowAt(instructions[i], 1), QString(), RowAt(instructions[i], 2)});
-        }
         sheet.repeatWhat = u"收款账号、金额相同"_s;
-        return UploadSheetMade::Made;
+        break;
     }
     }
-    return UploadSheetMade::ReadFailed;
+    sheet.count = QString::number(sheet.rows.size());
+    sheet.total = total.text();
+    return UploadSheetMade::Made;
+}
+
+UploadSheet::~UploadSheet() {
+    const bool large = review.size() >= 1000;
+    review = {};
+    rows.clear();
+    if (large)
+        ReturnFreedMemory();
 }
 
 QString UploadFileNamePrefix(UploadFileKind kind) {
@@ -205,8 +232,6 @@ QString UploadFileNamePrefix(UploadFileKind kind) {
 }
 
 int WriteUploadSheet(const QString &path, const UploadSheet &sheet) {
-    std::map<int, RowList> rows;
-    for (qsizetype i = 0; i < sheet.rows.size(); ++i)
-        rows.emplace(static_cast<int>(i), sheet.rows[i]);
-    return WriteWorkbook(true, path, sheet.sheetName, sheet.cutOff, sheet.count, sheet.total, rows);
+    return WriteCompactWorkbook(true, path, sheet.sheetName, sheet.cutOff, sheet.count, sheet.total,
+                                sheet.rows);
 }

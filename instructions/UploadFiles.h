@@ -4,6 +4,7 @@
 // clerk and a script store the same instructions and write the same bytes from the same rows.
 #pragma once
 
+#include "CompactRows.h"
 #include "NumberChecks.h"
 #include "StoreTypes.h"
 #include "WorkbookImport.h"
@@ -32,9 +33,15 @@ struct UploadSheet {
     QString sheetName;
     int cutOff = 0;       // texts from this position (counted from 1) on are not written
     QString count, total; // A1 and B1
-    RowSet rows;          // written from row 2, in order
+    CompactRows rows;     // written from row 2, in order
     QList<InstructionNumbers> review; // the instructions as the review sees them
     QString repeatWhat;               // what repeated instructions have in common
+
+    UploadSheet() = default;
+    UploadSheet(UploadSheet &&) = default;
+    UploadSheet &operator=(UploadSheet &&) = default;
+    // The sheet of a large list gives back what its texts took when it goes (FreedMemory.h).
+    ~UploadSheet();
 };
 
 enum class UploadSheetMade {

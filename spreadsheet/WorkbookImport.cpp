@@ -1,5 +1,7 @@
 #include "WorkbookImport.h"
 
+#include "FreedMemory.h"
+
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
@@ -35,6 +37,9 @@ int CheckFailedRows::rows() const {
 
 ImportOutcome ImportWorkbookFile(const WorkbookImport &import, const QString &path,
                                  const ImportEvents &events) {
+    // The sheet's rows go when the import ends, whatever its outcome; what they took goes back to
+    // the system then.
+    const FreedMemoryReturn giveBack;
     ImportOutcome outcome;
     // The workbook is read before the table is touched: a file that cannot be read, or is no
     // workbook of this kind, leaves the table as it was.

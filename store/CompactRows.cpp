@@ -121,7 +121,8 @@ void CompactRows::append(const QStringView *texts, qsizetype count) {
         *length++ = char16_t(size & 0xFFFF);
         if (wide)
             *length++ = char16_t(size >> 16);
-        std::memcpy(out, texts[c].utf16(), size * sizeof(char16_t));
+        if (size > 0) // a null text has no characters to copy from
+            std::memcpy(out, texts[c].utf16(), size * sizeof(char16_t));
         out += size;
     }
 }

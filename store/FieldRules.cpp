@@ -67,28 +67,34 @@ std::optional<std::int64_t> plainCents(const QString &text) {
 
 } // namespace
 
-QString MakeSerialNo() {
-    // The digits of the time and the number drawn depend on the second alone; they are made
-    // again when the second changes. Local time is costly to read (the C library looks at the
-    // time zone file every time), and an import makes a key for each of tens of thousands of rows.
-    static qint64 madeSecond = -1;
-    static QString madeDigits;
-    const QDateTime clocked = serialClock ? serialClock() : QDateTime();
-    const qint64 second =
-        serialClock ? clocked.toSecsSinceEpoch() : QDateTime::currentSecsSinceEpoch();
-    if (serialClock || second != madeSecond) {
-        // One reading of the clock gives both the digits of the time and the generator's seed.
-        const QDateTime now = serialClock ? clocked : QDateTime::fromSecsSinceEpoch(second);
-        const QDate d = now.date();
-        const QTime t = now.time();
-        std::minstd_rand generator(static_cast<std::minstd_rand::result_type>(second));
-        const unsigned drawn = generator() % 10001u;
-        madeDigits = QString::asprintf("%d%02d%02d%02d%02d%02d", d.year(), d.month(), d.day(),
-                                       t.hour(), t.minute(), t.second()) +
-                     QString::number(drawn);
-        madeSecond = serialClock ? -1 : second;
+namespace {
+
+// The local time of the current second. The conversion to local time looks at the system's time
+// zone file each time (a system call): an import of 65,000 rows converted once a second instead
+// of once a key.
+QDateTime currentSecond() {
+    static qint64 second = -1;
+    static QDateTime local;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != second) {
+        local = QDateTime::fromSecsSinceEpoch(now);
+        second = now;
     }
-    return madeDigits + QString::asprintf("%05d", serialCounter++);
+    return local;
+}
+
+} // namespace
+
+QString MakeSerialNo() {
+    // One reading of the clock gives both the digits of the time and the generator's seed.
+    const QDateTime now = serialClock ? serialClock() : currentSecond();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    std::minstd_rand generator(static_cast<std::minstd_rand::result_type>(now.toSecsSinceEpoch()));
+    const unsigned drawn = generator() % 10001u;
+    return QString::asprintf("%d%02d%02d%02d%02d%02d", d.year(), d.month(), d.day(), t.hour(),
+                             t.minute(), t.second()) +
+           QString::number(drawn) + QString::asprintf("%05d", serialCounter++);
 }
 
 QString MakeSerialNo(KeyedTable table) {

@@ -1,6 +1,7 @@
 #include "KeptCopies.h"
 
 #include "FieldRules.h"
+#include "FreedMemory.h"
 #include "TextConversion.h"
 
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <new>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -535,6 +537,11 @@ int ExecKeptWrite(const Keep &keep, const QByteArray &statement, WriteOp op, Tab
                   const ValueMap &values, int *changes) {
     if (changes)
         *changes = 0;
+    // A step over a whole table (a delete of all its rows) goes through all of its pages: what
+    // the store's caches took for them goes back to the system when the step ends.
+    std::optional<FreedMemoryReturn> giveBack;
+    if (!keep.record)
+        giveBack.emplace();
     StoreTransaction transaction{WithKeptCopies{}};
     if (!transaction.isOpen())
         return -1;

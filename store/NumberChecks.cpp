@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -93,27 +95,54 @@ QString NumberQuestionText(const QList<NumberFinding> &findings) {
 
 InstructionReview ReviewInstructions(const QList<InstructionNumbers> &instructions) {
     InstructionReview review;
-    // Instructions by what makes them the same payment; a group's place is that of its first.
-    QHash<QString, qsizetype> groupOf;
-    QList<QList<int>> groups;
-    for (const InstructionNumbers &instruction : instructions) {
-        const QString same = instruction.payer + u'\x1f' + instruction.payee + u'\x1f' +
-                             FormatStoredAmount(AmountValue(instruction.amount));
-        const auto found = groupOf.constFind(same);
-        if (found == groupOf.cend()) {
-            groupOf.insert(same, groups.size());
-            groups.append(QList<int>{instruction.number});
-        } else {
-            groups[*found].append(instruction.number);
-        }
+    // Instructions by what makes them the same payment: payer, payee and the amount in its stored
+    // form. An open table of positions in the list (no key texts made: a list of 65,000
+    // instructions would take as much memory again); a group's place is that of its first.
+    const qsizetype count = instructions.size();
+    const auto amountOf = [&](qsizetype i) {
+        return FormatStoredAmount(AmountValue(instructions[i].amount));
+    };
+    const auto hashOf = [&](qsizetype i) {
+        const InstructionNumbers &instruction = instructions[i];
+        return qHashMulti(0, instruction.payer, instruction.payee, amountOf(i));
+    };
+    const auto same = [&](qsizetype a, qsizetype b) {
+        return instructions[a].payer == instructions[b].payer &&
+               instructions[a].payee == instructions[b].payee && amountOf(a) == amountOf(b);
+    };
+    size_t tableSize = 16;
+    while (tableSize < size_t(count) * 2)
+        tableSize *= 2;
+    std::vector<qsizetype> table(tableSize, -1); // the first instruction of a group
+    std::vector<qsizetype> firstOf(static_cast<size_t>(count));
+    std::vector<int> members(static_cast<size_t>(count),
+                             0); // of each group, at its first instruction
+    for (qsizetype i = 0; i < count; ++i) {
+        size_t slot = hashOf(i) & (tableSize - 1);
+        while (table[slot] >= 0 && !same(table[slot], i))
+            slot = (slot + 1) & (tableSize - 1);
+        if (table[slot] < 0)
+            table[slot] = i;
+        firstOf[size_t(i)] = table[slot];
+        ++members[size_t(table[slot])];
+        const InstructionNumbers &instruction = instructions[i];
         if (AccountNumberFails(instruction.payee))
             review.cardFaults.append(instruction.number);
         if (BankNumberFails(instruction.bankNo))
             review.clearingFaults.append(instruction.number);
     }
-    for (const QList<int> &group : std::as_const(groups)) {
-        if (group.size() > 1)
-            review.repeats.append(group);
+    // The repeated groups in the order of their first member, each in list order.
+    std::vector<qsizetype> groupAt(static_cast<size_t>(count), -1);
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype first = firstOf[size_t(i)];
+        if (members[size_t(first)] < 2)
+            continue;
+        if (groupAt[size_t(first)] < 0) {
+            groupAt[size_t(first)] = review.repeats.size();
+            review.repeats.append(QList<int>());
+            review.repeats.last().reserve(members[size_t(first)]);
+        }
+        review.repeats[groupAt[size_t(first)]].append(instructions[i].number);
     }
     return review;
 }

@@ -12,7 +12,7 @@ namespace {
 TEST(CompactRows, RowsComeBackExactlyWithEmptyTextsAndPastTheEnd) {
     CompactRows rows;
     EXPECT_TRUE(rows.isEmpty());
-    const RowSet appended{{u"张三"_s, "", "10.50", ""}, {}, {"", "", ""}, {u"𠀀x"_s}};
+    const RowSet appended{{u"张三"_s, QString(), "10.50", ""}, {}, {"", "", ""}, {u"𠀀x"_s}};
     for (const RowList &row : appended)
         rows.append(row);
     ASSERT_EQ(rows.size(), appended.size());

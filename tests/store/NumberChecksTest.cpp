@@ -243,6 +243,12 @@ TEST(NumberChecks, ReviewFindsRepeatsAndFailingNumbers) {
               u"是否仍要生成上传文件?"_s);
 
     EXPECT_TRUE(ReviewInstructions({list[0], list[1], list[2]}).isEmpty());
+
+    // A long list: the groups found among thousands of distinct instructions, in order.
+    QList<InstructionNumbers> many;
+    for (int i = 1; i <= 5000; ++i)
+        many.append({i, u"11001"_s, card, bank, u"%1.00"_s.arg(i % 1700 == 0 ? 7 : i)});
+    EXPECT_EQ(ReviewInstructions(many).repeats, (QList<QList<int>>{{7, 1700, 3400}}));
 }
 
 TEST(NumberChecks, ReviewTextNamesTwentyNumbersOfEachLine) {

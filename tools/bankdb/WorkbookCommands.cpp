@@ -250,6 +250,8 @@ int RunUploadFile(WorkbookKind kind, const QString &db, const QString &outFile,
         err << '\n';
         return kExitPartly;
     }
+    // What the review saw is not written: its texts go before the workbook is laid out.
+    sheet.review = {};
     try {
         WriteUploadSheet(outFile, sheet);
     } catch (const WorkbookWriteError &e) {
