@@ -1,7 +1,6 @@
 #include "InstructionList.h"
 
 #include "FieldRules.h"
-#include "FreedMemory.h"
 #include "RecordListModel.h"
 #include "StoreMessages.h"
 #include "TableImport.h"
@@ -109,7 +108,6 @@ bool InstructionList::clearAll(const char *statement, TableKind kind, KeptTable 
     listRead_ = true; // the table is empty: so is the whole list
     clearList();
     showTotals();
-    ReturnFreedMemory();
     return true;
 }
 
@@ -234,8 +232,6 @@ void InstructionList::writeUploadFile(UploadFileKind kind) {
     // The instructions are read and reviewed before the clerk names a file: what the review
     // finds may change the clerk's mind, and then no file name was chosen, and no existing file
     // confirmed for overwriting, in vain.
-    // What the sheet took goes back to the system when the file is written (or not).
-    const FreedMemoryReturn giveBack;
     UploadSheet sheet;
     // Each instruction is named in the review by its "序号" in the list.
     const UploadSheetMade made = MakeUploadSheet(kind, listNumbersByKey(), sheet);
@@ -289,9 +285,6 @@ void InstructionList::importUploadWorkbook(UploadFileKind kind, const Caption &r
     ImportOutcome outcome;
     bool summary = false;
     {
-        // What the import took (the workbook read, the rows it replaced) goes back to the system
-        // before the summary shows.
-        const FreedMemoryReturn giveBack;
         // Whatever the outcome, the totals then show the rows kept.
         totalsHeld_ = true;
         const auto release = qScopeGuard([this] {

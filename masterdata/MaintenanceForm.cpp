@@ -1,7 +1,6 @@
 #include "MaintenanceForm.h"
 
 #include "FieldRules.h"
-#include "FreedMemory.h"
 #include "MasterDataTexts.h"
 #include "RecordListModel.h"
 #include "StoreMessages.h"
@@ -311,15 +310,8 @@ void MaintenanceForm::importWorkbook(MasterDataFile file, const Caption &rowFail
             listStored(row.record);
     };
     ImportOutcome outcome;
-    bool summary = false;
-    {
-        // What the import took (the workbook read, the records it replaced) goes back to the
-        // system before the summary shows.
-        const FreedMemoryReturn giveBack;
-        summary = RunWorkbookImport(
-            this, MasterDataImport(file), path, events, [this] { reload(); }, outcome);
-    }
-    if (summary)
+    if (RunWorkbookImport(
+            this, MasterDataImport(file), path, events, [this] { reload(); }, outcome))
         tell(outcome.summary, Caption::of(kImportCaption));
 }
 
