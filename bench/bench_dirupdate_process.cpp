@@ -1,7 +1,8 @@
 // The directory update of 150,000 lines (half updates, CP936) in a fresh process, beside the
 // plain C loop that does the same upserts (dirupdate_plain_loop.cpp):
 //
-//   bench_dirupdate_process [RUNS]     (default 5)
+//   bench_dirupdate_process [RUNS]          (default 5)
+//   bench_dirupdate_process --make-files DIR  (only writes DIR/template.db and DIR/directory.txt)
 //
 // Each run takes both programs once, in alternating order, each over a fresh copy of the same
 // database with no kept copies yet (so the update keeps the directory, as a clerk's first update
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -66,6 +68,13 @@ struct Program {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 3 && strcmp(argv[1], "--make-files") == 0) {
+        // The files alone, for a profile of either program: DIR/template.db, DIR/directory.txt.
+        const QDir folder(QFile::decodeName(argv[2]));
+        MakeDirectoryBenchFiles(folder.filePath(u"template.db"_s),
+                                folder.filePath(u"directory.txt"_s));
+        return 0;
+    }
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QTemporaryDir dir;
     if (!dir.isValid()) {
