@@ -152,8 +152,8 @@ public:
     FieldDecoder(const FieldDecoder &) = delete;
     FieldDecoder &operator=(const FieldDecoder &) = delete;
 
-    // Appends the text of `bytes` to `utf8`; false (`utf8` then holds an unfinished text) when the
-    // bytes are not valid text.
+    // Appends the text of `bytes` to `utf8`; false, with nothing appended, when the bytes are not
+    // valid text.
     bool decode(QByteArrayView bytes, QByteArray &utf8) {
         if (bytes.isEmpty())
             return true;
