@@ -50,6 +50,7 @@ CBankFilterDlg::CBankFilterDlg() : QDialog(nullptr), ui_(std::make_unique<Ui::CB
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     PlaceInDialogUnits(this);
     setFixedSize(size());
+    ShowKeyboardFocus(this);
 
     // Enter ends the dialog like "确定" (and does nothing while it is disabled); Escape and the
     // close box like "退出", as QDialog does.

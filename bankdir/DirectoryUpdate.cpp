@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QIODevice>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fcntl.h>
@@ -135,22 +136,32 @@ private:
 // UTF-16 file is full of them), is refused instead of being replaced, so that no garbled bank name
 // is stored. The text is what the program's wide text gives in the store: UTF-8 is kept as it is
 // (a U+FEFF that starts a field included), CP936 is converted by iconv.
+//
+// The encoding: UTF-8 when the file begins with the byte-order mark. Otherwise the first line
+// that holds a byte beyond ASCII decides (the lines before it read the same in both): UTF-8 when
+// that line is valid UTF-8, else CP936 (GBK). Text in GBK with Chinese characters is practically
+// never valid UTF-8 (its lead and trail bytes do not fall into UTF-8's patterns beyond a
+// character or two), while UTF-8 text is always; so a file saved as UTF-8 without the mark by a
+// modern editor is read as UTF-8, and a GBK file as GBK. A later line that is not valid in the
+// encoding decided stops the update there, as any line with bytes that cannot be read does.
 class FieldDecoder {
 public:
-    explicit FieldDecoder(bool utf8) : utf8_(utf8) {
-        if (utf8_)
-            return;
-        // The ANSI code page of the program is CP936, as in TextConversion.
-        cd_ = iconv_open("UTF-8", "CP936");
-        if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw ConversionError(kConversionFailedText);
-    }
+    enum class Encoding { Undecided, Utf8, Cp936 };
+
+    explicit FieldDecoder(bool utf8) : encoding_(utf8 ? Encoding::Utf8 : Encoding::Undecided) {}
     ~FieldDecoder() {
         if (cd_ != reinterpret_cast<iconv_t>(-1))
             iconv_close(cd_);
     }
     FieldDecoder(const FieldDecoder &) = delete;
     FieldDecoder &operator=(const FieldDecoder &) = delete;
+
+    // Decides the encoding by a line (after the CR cut) while it is undecided: see above.
+    void decideBy(QByteArrayView line) {
+        if (encoding_ != Encoding::Undecided || isAscii(line))
+            return;
+        encoding_ = validUtf8(line) ? Encoding::Utf8 : Encoding::Cp936;
+    }
 
     // Appends the text of `bytes` to `utf8`; false, with nothing appended, when the bytes are not
     // valid text.
@@ -164,13 +175,17 @@ public:
             utf8.append(bytes);
             return true;
         }
-        if (utf8_) {
+        switch (encoding_) {
+        case Encoding::Utf8:
             if (!validUtf8(bytes))
                 return false;
             utf8.append(bytes); // as it is: a U+FEFF that starts a field stays
             return true;
+        case Encoding::Undecided: // ASCII only so far: read alike in both
+        case Encoding::Cp936:
+            return decodeCp936(bytes, utf8);
         }
-        return decodeCp936(bytes, utf8);
+        return false;
     }
 
 private:
@@ -182,6 +197,12 @@ private:
     }
 
     bool decodeCp936(QByteArrayView bytes, QByteArray &utf8) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+            // The ANSI code page of the program is CP936, as in TextConversion.
+            cd_ = iconv_open("UTF-8", "CP936");
+            if (cd_ == reinterpret_cast<iconv_t>(-1))
+                throw ConversionError(kConversionFailedText);
+        }
         // One CP936 byte or byte pair gives one character of at most three UTF-8 bytes; room for
         // four per byte is plenty.
         const qsizetype old = utf8.size();
@@ -242,7 +263,7 @@ private:
         return true;
     }
 
-    bool utf8_;
+    Encoding encoding_;
     iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
 };
 
@@ -376,6 +397,7 @@ public:
             trimSpaces(line);
             if (line.isEmpty())
                 continue;
+            decoder.decideBy(line);
             if (!splitLine(line, decoder, line_, ignored_))
                 return finish(number, DirectoryStop::InvalidBytes);
             if (!write(number))

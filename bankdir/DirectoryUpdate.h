@@ -5,7 +5,10 @@
 //
 // The file:
 // - A file that begins with the UTF-8 byte-order mark is UTF-8 (the mark is not part of the
-//   first line); every other file is CP936, the ANSI code page of the program.
+//   first line). In any other file the first line that holds a byte beyond ASCII decides: UTF-8
+//   when that line is valid UTF-8 (as a file saved by a modern editor is throughout), else CP936
+//   (GBK), the ANSI code page of the program; GBK text with Chinese characters is practically
+//   never valid UTF-8.
 // - Lines end with LF; the first CR of a line cuts it there, so LF and CR LF both work and the
 //   last line needs no line end. Spaces (not tabs) at both ends of a line are removed; a line that
 //   is then empty is skipped. There is no header, comment or quoting: every comma splits, a line
@@ -16,8 +19,8 @@
 // The outcome: the lines before the line that stops the update are stored, that line and the
 // lines after it are not. A line stops the update when it cannot be written, when it holds
 // DirectoryLineLimit + 1 or more bytes (after the CR cut, before the spaces are removed), when
-// it holds bytes that are not valid in the file's encoding (a zero byte included), when it cannot
-// be read, or when the caller cancels before it.
+// it holds bytes that are not valid in the file's encoding as decided (a zero byte included),
+// when it cannot be read, or when the caller cancels before it.
 //
 // The directory as it was before the update is kept (KeptCopies.h) in the update's first
 // transaction that is committed, so "数据恢复" can put it back.

@@ -27,7 +27,8 @@ QString DirectoryUpdateMessage(const DirectoryUpdateOutcome &outcome) {
     case DirectoryStop::LineTooLong:
         return u"联行号文件第%1行超过2047字节，更新已停止！\n此前各行已保存。"_s.arg(line);
     case DirectoryStop::InvalidBytes:
-        return u"联行号文件第%1行含有无法识别的字符，更新已停止！\n此前各行已保存。"_s.arg(line);
+        return u"联行号文件第%1行含有无法识别的字符，更新已停止！\n可以识别的文件编码：GBK、UTF-8。\n"
+               u"此前各行已保存。"_s.arg(line);
     case DirectoryStop::NotWritten:
         return WithStoreFaultLines(
             u"联行号文件第%1行写入失败，更新已停止！\n此前各行已保存。"_s.arg(line),

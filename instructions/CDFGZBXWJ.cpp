@@ -16,8 +16,13 @@ CDFGZBXWJ::CDFGZBXWJ(QWidget *parent)
     : InstructionList(parent), ui_(std::make_unique<Ui::CDFGZBXWJ>()) {
     ui_->setupUi(this);
     const Qt::Alignment left = Qt::AlignLeft;
-    setUpList(
-        {{{50, Qt::AlignCenter}, {150, left}, {150, left}, {100, left}, {500, left}}, true, 4, 2});
+    // The columns follow their content; the name gives up width first when the account number
+    // and the amount would not show.
+    setUpList({{{50, Qt::AlignCenter}, {150, left}, {150, left, {1, 4}}, {100, left}, {500, left}},
+               true,
+               4,
+               2,
+               3});
     reload();
 }
 

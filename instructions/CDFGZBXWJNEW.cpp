@@ -108,12 +108,14 @@ void CDFGZBXWJNEW::confirm() {
     }
     SendPayrollRecord(parentWidget(), kPayrollRecordStored, &record);
 
-    // Ready for the next instruction: payees reloaded, every field empty.
+    // Ready for the next instruction: payees reloaded, every field empty, the focus in the first
+    // field (where it is once the message is closed).
     loadPayees();
     chosenAccount_.clear();
     chosenName_.clear();
     names_.clear();
     amount_->clear();
     ui_->remarkEdit->clear();
+    focusFirstField();
     ShowMessage(this, u"账号:%1添加成功"_s.arg(record.acctno));
 }

@@ -13,21 +13,28 @@ using namespace Qt::StringLiterals;
 CPLZZWJ::CPLZZWJ(QWidget *parent) : InstructionList(parent), ui_(std::make_unique<Ui::CPLZZWJ>()) {
     ui_->setupUi(this);
     const Qt::Alignment left = Qt::AlignLeft;
+    // The columns follow their content. So that the account numbers, the names and the amount
+    // show in the list's width, the payee's bank gives up width first, then the columns of codes
+    // shown as words (down to their words, the header cut short), then the two names.
+    const ColumnFit bank{1, 2};
+    const ColumnFit words{2, 0};
+    const ColumnFit name{3, 4};
     setUpList({{{40, Qt::AlignCenter},
                 {150, left},
+                {150, left, name},
+                {100, left, words},
+                {70, left, words},
                 {150, left},
-                {100, left},
-                {70, left},
-                {150, left},
-                {150, left},
-                {300, left},
-                {70, left},
+                {150, left, name},
+                {300, left, bank},
+                {70, left, words},
                 {100, left},
                 {200, left},
                 {300, left}},
                false,
                kSerseqNo,
-               kAmount});
+               kAmount,
+               9});
     reload();
 }
 

@@ -73,7 +73,7 @@ CPLZZWJMOD::~CPLZZWJMOD() = default;
 
 // The radios and bank controls of a type. "行外": the bank controls and the urgency radios are
 // enabled and the field shows the chosen bank, "否" checked. "行内": they are disabled, the field
-// empty, "是" checked.
+// empty, "否" checked: an in-bank instruction is stored as normal, and the radios show that.
 void CPLZZWJMOD::showType(bool outOfBank) {
     const QSignalBlocker type(ui_->outOfBankRadio);
     (outOfBank ? ui_->outOfBankRadio : ui_->inBankRadio)->setChecked(true);
@@ -81,7 +81,7 @@ void CPLZZWJMOD::showType(bool outOfBank) {
     ui_->bankButton->setEnabled(outOfBank);
     ui_->bankNameEdit->setText(outOfBank ? bankName_ : QString());
     ui_->urgencyGroup->setEnabled(outOfBank);
-    (outOfBank ? ui_->normalRadio : ui_->urgentRadio)->setChecked(true);
+    ui_->normalRadio->setChecked(true);
 }
 
 void CPLZZWJMOD::payerChosen(int index) {

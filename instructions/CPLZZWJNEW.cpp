@@ -49,6 +49,11 @@ CPLZZWJNEW::CPLZZWJNEW(QWidget *owner)
     // The type acts when it changes, by mouse or keyboard.
     connect(ui_->outOfBankRadio, &QRadioButton::toggled, this,
             Guarded(this, [this] { typeChosen(); }));
+    // The urgency chosen for out-of-bank instructions ("是" until the clerk picks "否").
+    connect(ui_->urgentRadio, &QRadioButton::toggled, this, [this](bool urgent) {
+        if (outOfBank())
+            urgentOutOfBank_ = urgent;
+    });
     connect(ui_->bankButton, &QPushButton::clicked, this, Guarded(this, [this] { lookUpBank(); }));
     connect(ui_->okButton, &QPushButton::clicked, this, Guarded(this, [this] { confirm(); }));
     connect(ui_->closeButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -124,12 +129,16 @@ void CPLZZWJNEW::payeeNameChosen(int index) {
 }
 
 // Another type of payee: the chosen payee and bank are forgotten and the payee lists show the
-// payees of that type. The urgency radios keep their marks.
+// payees of that type. The urgency radios show the urgency that will be stored: "否" (greyed)
+// in-bank, whose instructions are never urgent, and out-of-bank the urgency last chosen for
+// out-of-bank instructions.
 void CPLZZWJNEW::typeChosen() {
     const bool other = outOfBank();
     ui_->bankNameEdit->setEnabled(other);
     ui_->bankButton->setEnabled(other);
     ui_->urgencyGroup->setEnabled(other);
+    const bool urgent = other && urgentOutOfBank_;
+    (urgent ? ui_->urgentRadio : ui_->normalRadio)->setChecked(true);
     payeeAccount_.clear();
     payeeName_.clear();
     bankNo_.clear();
@@ -207,8 +216,9 @@ void CPLZZWJNEW::confirm() {
         clearForNext();
 }
 
-// Ready for the next instruction: every choice and field empty, nothing selected; the payer,
-// payee and purpose lists keep their entries and the radios their marks.
+// Ready for the next instruction: every choice and field empty, nothing selected, the focus in
+// the first field; the payer, payee and purpose lists keep their entries and the radios their
+// marks.
 void CPLZZWJNEW::clearForNext() {
     payerAccount_.clear();
     payerName_.clear();
@@ -227,4 +237,5 @@ void CPLZZWJNEW::clearForNext() {
     }
     FillList(ui_->payerNameCombo, {});
     FillList(ui_->payeeNameCombo, {});
+    focusFirstField();
 }

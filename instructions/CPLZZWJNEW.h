@@ -50,4 +50,7 @@ private:
     QString bankName_;
     QStringList payerNames_; // the names in the name lists, by their position there
     QStringList payeeNames_;
+    // The urgency last chosen for an out-of-bank instruction: the radios show it whenever
+    // "行外" is chosen (in-bank they show "否").
+    bool urgentOutOfBank_ = true;
 };

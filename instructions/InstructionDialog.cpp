@@ -14,6 +14,13 @@ void InstructionDialog::finishSetup(int widthUnits, int heightUnits) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
+    ShowKeyboardFocus(this);
+    TabToCheckedRadios(this);
+}
+
+void InstructionDialog::focusFirstField() {
+    if (QWidget *first = FirstTabStop(this))
+        first->setFocus(Qt::TabFocusReason);
 }
 
 RowSet InstructionDialog::readRows(const char *statement, TableKind kind,

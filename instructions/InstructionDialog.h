@@ -21,9 +21,13 @@ public:
 protected:
     // The rows of a query; a read that fails is told, once per dialog.
     RowSet readRows(const char *statement, TableKind kind, const QStringList &params = {});
-    // Call once the layout is set up: sizes the dialog from dialog units of its font, and makes
-    // sure that no push button becomes the default one.
+    // Call once the layout is set up: sizes the dialog from dialog units of its font, makes sure
+    // that no push button becomes the default one, has the focused control show its focus frame
+    // from the moment the dialog opens, and has Tab stop at the checked radio button of a group.
     void finishSetup(int widthUnits, int heightUnits);
+    // Gives the focus to the dialog's first control in the tab order, where the next entry
+    // starts (after an entry dialog stored an instruction and emptied its fields).
+    void focusFirstField();
     // What the dialog's confirm button ("确定") does: its checks, messages and storing.
     virtual void confirm() = 0;
     // When numbers fail their check, asks over this dialog whether to store them anyway

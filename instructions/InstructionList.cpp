@@ -135,6 +135,15 @@ void InstructionList::showTotals() {
         return;
     totalsLabel_->setText(
         u"共%1笔 合计%2元"_s.arg(rows_.size()).arg(SumColumn(rows_, setup_.amountColumn)));
+    fitColumns();
+}
+
+// The columns take the widths of what they show now.
+void InstructionList::fitColumns() {
+    QList<ColumnFit> fits;
+    for (const ListColumn &column : std::as_const(setup_.columns))
+        fits.append(column.fit);
+    FitListColumns(list_, fits, setup_.amountListColumn);
 }
 
 int InstructionList::selectedRow() const {
@@ -203,21 +212,14 @@ bool InstructionList::askToDelete(const QString &text) {
 // --- Upload workbook --------------------------------------------------------------------------
 
 void InstructionList::writeUploadFile(UploadFileKind kind) {
-    const QString defaultName =
-        UploadFileNamePrefix(kind) + QDate::currentDate().toString(u"yyyyMMdd"_s) + u".xls"_s;
-    const QString path = AskSaveFile(this, FileKind::UploadFile, kExcelFileFilter, defaultName);
-    if (path.isEmpty())
-        return;
+    // The instructions are read and reviewed before the clerk names a file: what the review
+    // finds may change the clerk's mind, and then no file name was chosen, and no existing file
+    // confirmed for overwriting, in vain.
     UploadSheet sheet;
     // Each instruction is named in the review by its "序号" in the list.
-    switch (MakeUploadSheet(kind, listNumbersByKey(), sheet)) {
-    case UploadSheetMade::Made:
-        break;
-    case UploadSheetMade::ReadFailed:
+    const UploadSheetMade made = MakeUploadSheet(kind, listNumbersByKey(), sheet);
+    if (made == UploadSheetMade::ReadFailed) {
         ShowStoreReadFailed(this);
-        return;
-    case UploadSheetMade::Empty:
-        tell(kNoUploadRowsText, Caption::empty());
         return;
     }
     const InstructionReview review = ReviewInstructions(sheet.review);
@@ -225,6 +227,15 @@ void InstructionList::writeUploadFile(UploadFileKind kind) {
         ShowMessage(this, InstructionReviewText(review, sheet.repeatWhat),
                     Caption::of(u"生成上传文件"_s), MessageButtons::YesNo) != MessageResult::Yes)
         return;
+    const QString defaultName =
+        UploadFileNamePrefix(kind) + QDate::currentDate().toString(u"yyyyMMdd"_s) + u".xls"_s;
+    const QString path = AskSaveFile(this, FileKind::UploadFile, kExcelSaveFilter, defaultName);
+    if (path.isEmpty())
+        return;
+    if (made == UploadSheetMade::Empty) {
+        tell(kNoUploadRowsText, Caption::empty());
+        return;
+    }
     // A workbook that cannot be written throws; the action guard shows why.
     if (WriteUploadSheet(path, sheet) != 0) {
         tell(u"导出数据失败"_s);

@@ -60,11 +60,15 @@ protected:
         // Positions of the key and of the amount in a kept row.
         int keyColumn = 0;
         int amountColumn = 0;
+        // The list column of the amount: the columns up to it show in the list's width (see
+        // FitListColumns), with the widths of their content.
+        int amountListColumn = 0;
     };
     // Called once the layout is built: sizes the form, finds the list and the buttons by their
     // object names, gives the list its styles (whole-row single selection always shown, movable
     // headers, grid lines, white background, the last column filling the rest of the list) and
-    // the widths and alignments of its columns (the headers come from the layout), connects the
+    // the alignments of its columns (the headers come from the layout), fits the columns to their
+    // content after every change (FitListColumns), connects the
     // six buttons to their commands inside the action guard, and follows the selection. The
     // label "totalsLabel" below the list shows the count and the exact total of the kept rows
     // ("共3笔 合计3.60元", the figures of A1 and B1 of the upload file) after every change.
@@ -119,14 +123,13 @@ protected:
 
     // --- Upload workbook ----------------------------------------------------------------------
 
-    // Asks for the file (default name: the kind's prefix, local date as yyyyMMdd, ".xls"); then
-    // makes the sheet from the store (MakeUploadSheet; a read that fails, or a batch list without
-    // instructions, is told and nothing is written). Writes the workbook and tells the outcome
-    // with the number of instructions.
-    //
-    // Before it writes, what the review finds wrong with the instructions is asked about once,
-    // caption "生成上传文件": repeated instructions and numbers that fail their check, by their
-    // "序号" in the list. On No nothing is written; with nothing found there is no question.
+    // Makes the sheet from the store (MakeUploadSheet; a read that fails is told and nothing is
+    // written) and asks about what the review finds wrong with the instructions, once, caption
+    // "生成上传文件": repeated instructions and numbers that fail their check, by their "序号" in
+    // the list; on No nothing is written, and with nothing found there is no question. Only then
+    // the save dialog asks for the file (Excel 97-2003 workbooks only; default name: the kind's
+    // prefix, local date as yyyyMMdd, ".xls"); a batch list without instructions is told then.
+    // Writes the workbook and tells the outcome with the number of instructions.
     void writeUploadFile(UploadFileKind kind);
 
     // "上传文件导入": asks for the workbook and whether to replace every instruction, and runs the
@@ -148,6 +151,7 @@ private:
     void addListRow(const RowList &instruction, bool fromStore);
     void clearList();
     void showTotals();
+    void fitColumns();
 
     QTableWidget *list_ = nullptr;
     QLabel *totalsLabel_ = nullptr;

@@ -135,7 +135,7 @@ void CFKZHWH::modify() {
         return;
     }
     const QString key = RowAt(recordOfRow(row), kKey);
-    if (!ask(kConfirmUpdate, kUpdateCaption))
+    if (!confirmUpdate())
         return;
     switch (update({KeptTable::PayAccountMaintain, KeptStep::Modify, key},
                    newAccount ? Sql::PayAccountMaintain::UpdateToNewAccount

@@ -154,7 +154,7 @@ void CGZBXWH::modify() {
         return;
     }
     const QString key = RowAt(recordOfRow(row), kKey);
-    if (!ask(kConfirmUpdate, kUpdateCaption))
+    if (!confirmUpdate())
         return;
     if (!confirmNumbers(CheckNumbers({account})))
         return;

@@ -95,7 +95,7 @@ void CHKYTWH::modify() {
     const int row = selectedRow();
     if (row < 0)
         return;
-    if (!ask(kConfirmUpdate, kUpdateCaption))
+    if (!confirmUpdate())
         return;
     const QString oldPurpose = cellText(row, 1);
     const QString purpose = ui_->purposeEdit->text();

@@ -209,7 +209,7 @@ void CSKZHWH::modify() {
         accountHeld();
         return;
     }
-    if (!ask(kConfirmUpdate, kUpdateCaption))
+    if (!confirmUpdate())
         return;
     if (account.isEmpty()) {
         tell(kAccountRequired);

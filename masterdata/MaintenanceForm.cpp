@@ -1,6 +1,7 @@
 #include "MaintenanceForm.h"
 
 #include "FieldRules.h"
+#include "MasterDataTexts.h"
 #include "StoreMessages.h"
 #include "TableImport.h"
 
@@ -48,6 +49,7 @@ void MaintenanceForm::setUpPattern(const QList<ListColumn> &columns) {
     columns_ = columns;
 
     SetUpRecordList(list_, columns);
+    TabToCheckedRadios(this);
 
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             Guarded(this, [this] { selectionChanged(); }));
@@ -256,6 +258,12 @@ bool MaintenanceForm::ask(const QString &text, const QString &caption) {
            MessageResult::Yes;
 }
 
+bool MaintenanceForm::confirmUpdate() {
+    return ShowMessage(this, MasterDataText::kConfirmUpdate,
+                       Caption::of(MasterDataText::kUpdateCaption), MessageButtons::YesNo,
+                       MessageResult::Yes) == MessageResult::Yes;
+}
+
 bool MaintenanceForm::confirmNumbers(const QList<NumberFinding> &findings) {
     return findings.isEmpty() || ask(NumberQuestionText(findings), kNumberQuestionCaption);
 }
@@ -320,7 +328,7 @@ void MaintenanceForm::importWorkbook(MasterDataFile file, const Caption &rowFail
 void MaintenanceForm::exportWorkbook(MasterDataFile file, const Caption &emptyCaption,
                                      const std::function<RowSet(bool &read)> &rows) {
     const MasterDataExport plan = MasterDataExportOf(file);
-    const QString path = AskSaveFile(this, FileKind::MasterData, kExcelFileFilter,
+    const QString path = AskSaveFile(this, FileKind::MasterData, kExcelSaveFilter,
                                      DefaultExportFileName(plan.fileNamePrefix));
     if (path.isEmpty())
         return;

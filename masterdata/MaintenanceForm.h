@@ -52,8 +52,8 @@ protected:
     // Called once the layout is built: finds the list and the buttons by their object names,
     // gives the list its styles (whole-row single selection, movable headers, grid lines, white
     // background, the last column stretched) and the widths, scaled to the list's font, and
-    // alignments of its columns (the headers come from the layout), and runs selectionChanged()
-    // whenever the selection changes.
+    // alignments of its columns (the headers come from the layout), has Tab stop at the checked
+    // radio button of a group, and runs selectionChanged() whenever the selection changes.
     void setUpPattern(const QList<ListColumn> &columns);
     // Runs the command when the button is clicked, inside the action guard.
     void onClick(QAbstractButton *button, std::function<void()> command);
@@ -141,8 +141,12 @@ protected:
     // A write the store refused: the text, and on further lines why, when the store was busy or
     // is gone (WithStoreFaultLines).
     void tellStoreFailure(const QString &text, const Caption &caption = Caption::empty());
-    // A Yes/No question with a caption of its own; true for Yes.
+    // A Yes/No question with a caption of its own; true for Yes. Enter answers 否: these
+    // questions delete, replace a table or store what a check doubts.
     bool ask(const QString &text, const QString &caption);
+    // The question before a Modify stores what the clerk typed ("确认更新此条信息？", caption
+    // "更新"); true for Yes. It only confirms the change just typed, so Enter answers 是.
+    bool confirmUpdate();
     // When numbers fail their check, asks whether to store them anyway (NumberQuestionText,
     // caption "号码校验"); true for Yes, and when nothing failed.
     bool confirmNumbers(const QList<NumberFinding> &findings);

@@ -43,6 +43,7 @@ CSJHF::CSJHF(std::function<void(KeptTable)> restored, QWidget *parent)
     connect(ui_->restoreButton, &QPushButton::clicked, this,
             Guarded(this, [this] { restoreSelected(); }));
     connect(ui_->closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    ShowKeyboardFocus(this);
     reload();
 }
 

@@ -11,6 +11,7 @@ void SetModalDialogFrame(QDialog *dialog) {
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     PlaceInDialogUnits(dialog);
     dialog->setFixedSize(dialog->size());
+    ShowKeyboardFocus(dialog);
 }
 
 QString StoreFaultText(StoreFault fault) {

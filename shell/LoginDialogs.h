@@ -44,7 +44,8 @@ private:
     LegacyScrambleSettings legacy_;
 };
 
-// The window frame of the program's small modal dialogs: title bar, system menu, no resizing.
+// The window frame of the program's small modal dialogs: title bar, system menu, no resizing;
+// the focused control shows its focus frame from the moment the dialog opens.
 void SetModalDialogFrame(QDialog *dialog);
 
 // What the clerk is told of a store that could not be used: "数据打开异常!!!", or, when another

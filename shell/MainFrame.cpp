@@ -9,6 +9,7 @@
 #include "WorkForms.h"
 
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QPainter>
 
@@ -65,6 +66,19 @@ CMainFrame::CMainFrame()
     modifyPasswordAction_->setObjectName(u"modifyPasswordAction"_s);
     exitAction_ = file->addAction(u"退出(&X)"_s);
     exitAction_->setObjectName(u"exitAction"_s);
+    // The forms, as the navigation buttons show them, for the keyboard.
+    QMenu *forms = menuBar()->addMenu(u"视图(&V)"_s);
+    forms->setObjectName(u"formsMenu"_s);
+    for (int i = 0; i < kFormCount; ++i) {
+        QAction *action = forms->addAction(WorkFormName(i));
+        action->setObjectName(u"formAction%1"_s.arg(i));
+        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
+        action->setShortcutContext(Qt::WindowShortcut);
+        // What a click on the form's navigation button does.
+        connect(action, &QAction::triggered, this,
+                Guarded(this, [this, i] { navigationView_->panel()->navigate(i); }));
+        formActions_.append(action);
+    }
     QMenu *service = menuBar()->addMenu(u"客户服务"_s);
     updateBankDirectoryAction_ = service->addAction(u"联行号更新"_s);
     updateBankDirectoryAction_->setObjectName(u"updateBankDirectoryAction"_s);
@@ -95,7 +109,12 @@ CMainFrame::CMainFrame()
     navigationView_ = new CVANTView(nullptr);
     workArea_ = new CSubView(nullptr);
     setCentralWidget(new CMySplitter(this, navigationView_, workArea_));
+    ShowKeyboardFocus(this);
     placeWindow();
+}
+
+QAction *CMainFrame::formAction(int formIndex) const {
+    return formActions_.value(formIndex);
 }
 
 void CMainFrame::placeWindow() {
@@ -131,8 +150,10 @@ void CMainFrame::changeEvent(QEvent *event) {
 void CMainFrame::closeEvent(QCloseEvent *event) {
     bool confirmed = false;
     RunGuarded(this, [&] {
+        // Leaving loses nothing (every change is stored when it is made): Enter answers 确定,
+        // Escape and the close box 取消.
         confirmed = ShowMessage(this, u"确定退出网上银行工具？"_s, Caption::of(u"退出程序"_s),
-                                MessageButtons::OkCancel) == MessageResult::Ok;
+                                MessageButtons::OkCancel, MessageResult::Ok) == MessageResult::Ok;
     });
     if (confirmed)
         event->accept();

@@ -2,6 +2,7 @@
 // the top, the navigation column on the left, a two-tone divider and the work area.
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 
 class CSubView;
@@ -52,6 +53,9 @@ public:
     // "数据恢复": the kept copies, and putting one back.
     QAction *restoreDataAction() const { return restoreDataAction_; }
     QAction *aboutAction() const { return aboutAction_; }
+    // The menu entries that show each work form, with the keys Ctrl+1 to Ctrl+6 in the order of
+    // the navigation buttons: the keyboard's way to the forms.
+    QAction *formAction(int formIndex) const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -69,4 +73,5 @@ private:
     QAction *updateBankDirectoryAction_;
     QAction *restoreDataAction_;
     QAction *aboutAction_;
+    QList<QAction *> formActions_;
 };

@@ -21,6 +21,9 @@ CFormDlg::CFormDlg(QWidget *parent)
                 ui_->payeeAccountButton,  ui_->payrollPayeeButton, ui_->purposeButton};
     for (int i = 0; i < kFormCount; ++i) {
         PictureButton *button = buttons_[i];
+        // A button of the mouse: its picture shows no focus, so a focus on it would be unseen and
+        // the next Space would switch forms. The keyboard's way to a form is its menu entry.
+        button->setFocusPolicy(Qt::NoFocus);
         button->setPictures([i](qreal ratio) { return NavigationButtonPicture(i, false, ratio); },
                             [i](qreal ratio) { return NavigationButtonPicture(i, true, ratio); });
         connect(button, &PictureButton::clicked, this, Guarded(this, [this, i] { navigate(i); }));

@@ -21,6 +21,9 @@ public:
     ~CFormDlg() override;
 
     PictureButton *button(int formIndex) const;
+    // What a click on the button of a form does (also the menu entry of the form): marks the
+    // button and has the work area show the form.
+    void navigate(int formIndex);
     // MSG_SWITCH_FORM: marks the button of the form shown; all six enabled for no form.
     void onSwitchForm(int wParam, int formIndex);
 
@@ -29,7 +32,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void navigate(int formIndex);
     void markCurrent(int formIndex);
 
     std::unique_ptr<Ui::CFormDlg> ui_;

@@ -9,6 +9,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QtMath>
 
 CWelcomDlg::CWelcomDlg(QWidget *parent) : QFrame(parent), picture_(&WelcomePicture) {
     setObjectName(QStringLiteral("welcomePage"));
@@ -19,7 +20,27 @@ CWelcomDlg::CWelcomDlg(QWidget *parent) : QFrame(parent), picture_(&WelcomePictu
 void CWelcomDlg::paintEvent(QPaintEvent *event) {
     {
         QPainter painter(this);
-        PaintPattern(painter, picture_.at(devicePixelRatioF()), rect());
+        const QPixmap &picture = picture_.at(devicePixelRatioF());
+        PaintPattern(painter, picture, rect());
+        // A page larger than the picture (the title bar of a window manager is fewer
+        // device-independent pixels high on a screen of scale 1.5 or 2, so the work area is
+        // higher) continues the picture's last row and column instead of showing its top or its
+        // left side again.
+        const QSize size = picture.deviceIndependentSize().toSize();
+        const qreal ratio = picture.devicePixelRatio();
+        const QRect lastRow(0, qFloor((size.height() - 1) * ratio), picture.width(), 1);
+        const QRect lastColumn(qFloor((size.width() - 1) * ratio), 0, 1, picture.height());
+        if (height() > size.height())
+            painter.drawPixmap(QRect(0, size.height(), size.width(), height() - size.height()),
+                               picture, lastRow);
+        if (width() > size.width())
+            painter.drawPixmap(QRect(size.width(), 0, width() - size.width(), size.height()),
+                               picture, lastColumn);
+        if (height() > size.height() && width() > size.width())
+            painter.fillRect(
+                QRect(size.width(), size.height(), width() - size.width(),
+                      height() - size.height()),
+                picture.toImage().pixelColor(picture.width() - 1, picture.height() - 1));
     }
     QFrame::paintEvent(event);
 }
@@ -57,10 +78,18 @@ void CSubView::onSwitchForm(int, int formIndex) {
         return;
     }
     welcome_->hide();
-    forms_[formIndex]->show();
+    QWidget *shown = forms_[formIndex];
+    shown->show();
     for (int i = 0; i < kFormCount; ++i) {
         if (i != formIndex)
             forms_[i]->hide();
+    }
+    // The keyboard works in the form shown: the focus goes to its first control, unless it is
+    // in the form already.
+    QWidget *focus = window()->focusWidget();
+    if (!focus || !shown->isAncestorOf(focus)) {
+        if (QWidget *first = FirstTabStop(shown))
+            first->setFocus(Qt::OtherFocusReason);
     }
     const auto *frame = qobject_cast<CMainFrame *>(window());
     if (frame && frame->navigationView())

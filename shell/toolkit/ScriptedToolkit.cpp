@@ -6,6 +6,20 @@
 
 namespace {
 
+const char *resultName(MessageResult result) {
+    switch (result) {
+    case MessageResult::Ok:
+        return "OK";
+    case MessageResult::Cancel:
+        return "Cancel";
+    case MessageResult::Yes:
+        return "Yes";
+    case MessageResult::No:
+        return "No";
+    }
+    return "?";
+}
+
 const char *buttonsName(MessageButtons buttons) {
     switch (buttons) {
     case MessageButtons::Ok:
@@ -76,7 +90,14 @@ ScriptedToolkit::Prompt ScriptedToolkit::lastMessage() const {
 
 MessageResult ScriptedToolkit::message(QWidget *owner, const QString &text, const Caption &caption,
                                        MessageButtons buttons) {
-    Prompt prompt{Prompt::Kind::Message, text, caption, buttons, {}, {}, {}, owner, {}};
+    return messageWithDefault(owner, text, caption, buttons, SafeAnswer(buttons));
+}
+
+MessageResult ScriptedToolkit::messageWithDefault(QWidget *owner, const QString &text,
+                                                  const Caption &caption, MessageButtons buttons,
+                                                  MessageResult enterButton) {
+    Prompt prompt{
+        Prompt::Kind::Message, text, caption, buttons, {}, {}, {}, owner, {}, enterButton};
     prompts_.append(prompt);
     const MessageResult fallback =
         buttons == MessageButtons::Ok
@@ -164,8 +185,9 @@ int ScriptedToolkit::runModal(QDialog &dialog) {
 QString ScriptedToolkit::describe(const Prompt &prompt) {
     switch (prompt.kind) {
     case Prompt::Kind::Message:
-        return QStringLiteral("message box \"%1\" (caption \"%2\", %3)")
-            .arg(prompt.text, prompt.caption.shown(), QLatin1String(buttonsName(prompt.buttons)));
+        return QStringLiteral("message box \"%1\" (caption \"%2\", %3, Enter: %4)")
+            .arg(prompt.text, prompt.caption.shown(), QLatin1String(buttonsName(prompt.buttons)),
+                 QLatin1String(resultName(prompt.enterButton)));
     case Prompt::Kind::OpenFile:
         return QStringLiteral("open file dialog (\"%1\", in \"%2\")")
             .arg(prompt.filter, prompt.folder);

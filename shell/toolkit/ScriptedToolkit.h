@@ -1,7 +1,7 @@
-// A Toolkit for tests: it records every prompt (message boxes with their text, caption and
-// buttons; file dialogs with their filter and initial name; modal dialog runs), answers each
-// from a queue that the test fills beforehand, and fails the test on a prompt that nobody
-// scripted or on an answer of the wrong kind. It installs itself while it lives.
+// A Toolkit for tests: it records every prompt (message boxes with their text, caption,
+// buttons and the button that Enter presses; file dialogs with their filter and initial name; modal
+// dialog runs), answers each from a queue that the test fills beforehand, and fails the test on a
+// prompt that nobody scripted or on an answer of the wrong kind. It installs itself while it lives.
 //
 //   ScriptedToolkit ui;
 //   ui.answerMessage(MessageResult::Yes);      // the next message box: Yes
@@ -32,6 +32,8 @@ public:
         QString dialog;           // modal runs: the dialog's class name
         QWidget *owner = nullptr; // the owner window
         QString folder;           // file dialogs: the folder they open in
+        // message boxes: the button that Enter presses
+        MessageResult enterButton = MessageResult::Ok;
     };
 
     ScriptedToolkit();
@@ -58,6 +60,8 @@ public:
 
     MessageResult message(QWidget *owner, const QString &text, const Caption &caption,
                           MessageButtons buttons) override;
+    MessageResult messageWithDefault(QWidget *owner, const QString &text, const Caption &caption,
+                                     MessageButtons buttons, MessageResult enterButton) override;
     QString openFile(QWidget *owner, const QString &filter, const QString &folder,
                      const QString &fileName) override;
     QString saveFile(QWidget *owner, const QString &filter, const QString &folder,

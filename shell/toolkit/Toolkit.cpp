@@ -14,14 +14,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
 #include <QSettings>
 #include <QSpacerItem>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTableWidget>
@@ -41,7 +45,8 @@
 using namespace Qt::StringLiterals;
 
 const QString kExcelFileFilter = u"Microsoft Office Excel 工作簿(*.xls;*.xlsx)|*.xls;*.xlsx||"_s;
-const QString kTextFileFilter = u"Text Files (*.txt)|*.txt||"_s;
+const QString kExcelSaveFilter = u"Excel 97-2003 工作簿 (*.xls)|*.xls||"_s;
+const QString kTextFileFilter = u"文本文件 (*.txt)|*.txt||"_s;
 
 namespace {
 
@@ -76,10 +81,60 @@ private:
     static constexpr int kDateColumn = 3;
 };
 
+// The one extension of a filter text with a single pattern "*.ext" ("xls"), else empty.
+QString soleExtension(const QString &filterText) {
+    const QStringList parts = filterText.split(u'|');
+    if (parts.size() < 2 || (parts.size() > 2 && !parts[2].isEmpty()))
+        return QString();
+    const QString pattern = parts[1].trimmed();
+    if (!pattern.startsWith(u"*."_s) || pattern.size() < 3 || pattern.contains(u';') ||
+        pattern.mid(2).contains(u'*') || pattern.mid(2).contains(u'?') ||
+        pattern.mid(2).contains(u'.'))
+        return QString();
+    return pattern.mid(2);
+}
+
+// Qt's file dialog. A save dialog adds its filter's sole extension to the name typed before the
+// dialog looks at the name, so that the question before overwriting names the file that will be
+// written ("payees" is saved as "payees.xls", and an existing "payees.xls" is asked about).
+class FileDialog : public QFileDialog {
+public:
+    FileDialog(QWidget *owner, const QString &filter) : QFileDialog(owner), filter_(filter) {}
+
+    void accept() override {
+        auto *name = findChild<QLineEdit *>(u"fileNameEdit"_s);
+        if (acceptMode() == AcceptSave && name)
+            name->setText(WithSaveExtension(filter_, directory().absolutePath(), name->text()));
+        QFileDialog::accept();
+    }
+
+private:
+    QString filter_;
+};
+
+QMessageBox::StandardButton standardButton(MessageResult result) {
+    switch (result) {
+    case MessageResult::Ok:
+        return QMessageBox::Ok;
+    case MessageResult::Cancel:
+        return QMessageBox::Cancel;
+    case MessageResult::Yes:
+        return QMessageBox::Yes;
+    case MessageResult::No:
+        return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
 class QtToolkit : public Toolkit {
 public:
     MessageResult message(QWidget *owner, const QString &text, const Caption &caption,
                           MessageButtons buttons) override {
+        return messageWithDefault(owner, text, caption, buttons, SafeAnswer(buttons));
+    }
+
+    MessageResult messageWithDefault(QWidget *owner, const QString &text, const Caption &caption,
+                                     MessageButtons buttons, MessageResult enterButton) override {
         QMessageBox box(owner);
         box.setWindowTitle(caption.shown());
         box.setText(text);
@@ -98,6 +153,11 @@ public:
             box.setEscapeButton(QMessageBox::No);
             break;
         }
+        // Enter presses the default button, which also has the focus when the box opens and
+        // shows it with its frame.
+        const QMessageBox::StandardButton enter = standardButton(enterButton);
+        box.setDefaultButton(box.button(enter) ? enter : standardButton(SafeAnswer(buttons)));
+        ShowKeyboardFocus(&box);
         ShowEmptyTitle(&box);
         MakeRoomForCaption(&box);
         switch (box.exec()) {
@@ -108,7 +168,7 @@ public:
         case QMessageBox::No:
             return MessageResult::No;
         default:
-            return buttons == MessageButtons::Ok ? MessageResult::Ok : MessageResult::Cancel;
+            return buttons == MessageButtons::Ok ? MessageResult::Ok : SafeAnswer(buttons);
         }
     }
 
@@ -127,7 +187,10 @@ public:
 private:
     static QString runFileDialog(QWidget *owner, const QString &filter, const QString &folder,
                                  const QString &fileName, QFileDialog::AcceptMode mode) {
-        QFileDialog dialog(owner);
+        FileDialog dialog(owner, filter);
+        // Qt's own dialog everywhere: a desktop's native one would neither add the extension
+        // before its overwrite question nor show the list in the tool's locale.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setProxyModel(new LocalisedFileList(&dialog));
         dialog.setAcceptMode(mode);
         dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
@@ -137,6 +200,7 @@ private:
             dialog.setDirectory(folder);
         if (!fileName.isEmpty())
             dialog.selectFile(fileName);
+        ShowKeyboardFocus(&dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         return dialog.selectedFiles().constFirst();
@@ -180,14 +244,32 @@ void WaitCursor::release() {
     active_ = false;
 }
 
+MessageResult SafeAnswer(MessageButtons buttons) {
+    switch (buttons) {
+    case MessageButtons::Ok:
+        return MessageResult::Ok;
+    case MessageButtons::OkCancel:
+        return MessageResult::Cancel;
+    case MessageButtons::YesNo:
+        return MessageResult::No;
+    }
+    return MessageResult::Ok;
+}
+
 MessageResult ShowMessage(QWidget *owner, const QString &text, const Caption &caption,
                           MessageButtons buttons) {
+    return ShowMessage(owner, text, caption, buttons, SafeAnswer(buttons));
+}
+
+MessageResult ShowMessage(QWidget *owner, const QString &text, const Caption &caption,
+                          MessageButtons buttons, MessageResult enterButton) {
     std::vector<QCursor> suspended;
     while (const QCursor *cursor = QApplication::overrideCursor()) {
         suspended.push_back(*cursor);
         QApplication::restoreOverrideCursor();
     }
-    const MessageResult result = Toolkit::current().message(owner, text, caption, buttons);
+    const MessageResult result =
+        Toolkit::current().messageWithDefault(owner, text, caption, buttons, enterButton);
     for (auto it = suspended.rbegin(); it != suspended.rend(); ++it)
         QApplication::setOverrideCursor(*it);
     return result;
@@ -253,6 +335,17 @@ QString AskSaveFile(QWidget *owner, FileKind kind, const QString &filter, const 
 
 int RunModal(QDialog &dialog) {
     return Toolkit::current().runModal(dialog);
+}
+
+QString WithSaveExtension(const QString &filterText, const QString &folder, const QString &typed) {
+    const QString extension = soleExtension(filterText);
+    if (extension.isEmpty() || typed.trimmed().isEmpty() || typed.endsWith(u'/'))
+        return typed;
+    // A folder is entered, and a pattern filters the list: neither is a file name.
+    if (typed.contains(u'*') || typed.contains(u'?') || QFileInfo(QDir(folder), typed).isDir())
+        return typed;
+    const QString suffix = u'.' + extension;
+    return typed.endsWith(suffix, Qt::CaseInsensitive) ? typed : typed + suffix;
 }
 
 QStringList QtNameFilters(const QString &filterText) {
@@ -490,6 +583,9 @@ void StyleRecordList(QTableView *list) {
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab is for moving between the controls; a list that took it for its cells would never let
+    // go of the focus.
+    list->setTabKeyNavigation(false);
     list->setShowGrid(true);
     list->setWordWrap(false);
     list->setSortingEnabled(false);
@@ -522,6 +618,240 @@ void SetUpRecordList(QTableWidget *list, const QList<ListColumn> &columns) {
     SetListColumnWidths(list, widths);
     QHeaderView *header = list->horizontalHeader();
     header->setMinimumSectionSize(header->fontMetrics().horizontalAdvance(u"序号"_s) + 12);
+}
+
+namespace {
+
+// Rows whose cells a column's width is taken from: the first and the last ones, so that the
+// work stays small in a list of 65,000 rows and the rows just added count.
+constexpr int kFitSampleRows = 500;
+
+// Keeps a list's columns fitted (FitListColumns) when the list's width changes.
+class ColumnFitter : public QObject {
+public:
+    explicit ColumnFitter(QTableView *list)
+        : QObject(list), list_(list), viewport_(list->viewport()) {
+        setObjectName(u"columnFitter"_s);
+        viewport_->installEventFilter(this);
+    }
+
+    void set(const QList<ColumnFit> &fits, int mustShow) {
+        fits_ = fits;
+        mustShow_ = mustShow;
+    }
+
+    void fit() {
+        QAbstractItemModel *model = list_->model();
+        QHeaderView *header = list_->horizontalHeader();
+        const int columns = model ? model->columnCount() : 0;
+        if (columns == 0)
+            return;
+        // Text widths as the delegate takes them: in fractions of pixels, rounded up.
+        const QFontMetricsF metrics(list_->font());
+        const auto advance = [&metrics](const QString &text) {
+            return qCeil(metrics.horizontalAdvance(text));
+        };
+        const int rows = model->rowCount();
+        // What a cell needs beside its text, as the list's delegate draws it, and the grid line.
+        int margin =
+            2 * (list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1);
+        for (int column = 0; column < columns && rows > 0; ++column) {
+            const QModelIndex sample = model->index(0, column);
+            const QString text = sample.data(Qt::DisplayRole).toString();
+            const QAbstractItemDelegate *delegate = list_->itemDelegateForIndex(sample);
+            if (text.isEmpty() || !delegate)
+                continue;
+            QStyleOptionViewItem option;
+            option.initFrom(list_);
+            option.widget = list_;
+            margin = delegate->sizeHint(option, sample).width() - advance(text);
+            break;
+        }
+        margin += list_->showGrid() ? 1 : 0;
+        QList<int> widest(columns, 0); // the widest cell text
+        const auto measure = [&](int row) {
+            for (int column = 0; column < columns; ++column) {
+                const QString text = model->index(row, column).data(Qt::DisplayRole).toString();
+                if (!text.isEmpty())
+                    widest[column] = std::max(widest[column], advance(text) + margin);
+            }
+        };
+        for (int row = 0; row < std::min(rows, kFitSampleRows); ++row)
+            measure(row);
+        for (int row = std::max(kFitSampleRows, rows - kFitSampleRows); row < rows; ++row)
+            measure(row);
+
+        QList<int> width(columns), least(columns);
+        for (int column = 0; column < columns; ++column) {
+            const ColumnFit fit = fits_.value(column);
+            width[column] = std::max(widest[column], header->sectionSizeHint(column));
+            least[column] = width[column];
+            if (fit.yieldStage > 0)
+                least[column] = std::min(
+                    width[column],
+                    std::max(header->minimumSectionSize(),
+                             fit.leastChars > 0 ? advance(QString(fit.leastChars, u'中')) + margin
+                                                : widest[column]));
+        }
+
+        // The columns up to the one that must show, in the order the list shows them.
+        QList<int> shown;
+        const int last = header->visualIndex(mustShow_);
+        for (int visual = 0; visual <= last && visual < columns; ++visual)
+            shown.append(header->logicalIndex(visual));
+        int over = -list_->viewport()->width();
+        for (const int column : std::as_const(shown))
+            over += width[column];
+        int stages = 0;
+        for (const ColumnFit &fit : std::as_const(fits_))
+            stages = std::max(stages, fit.yieldStage);
+        for (int stage = 1; stage <= stages && over > 0; ++stage) {
+            int spare = 0;
+            for (const int column : std::as_const(shown)) {
+                if (fits_.value(column).yieldStage == stage)
+                    spare += width[column] - least[column];
+            }
+            if (spare <= 0)
+                continue;
+            const int given = std::min(over, spare);
+            int left = given;
+            for (const int column : std::as_const(shown)) {
+                if (fits_.value(column).yieldStage != stage)
+                    continue;
+                const int share = int(qint64(width[column] - least[column]) * given / spare);
+                width[column] -= share;
+                left -= share;
+            }
+            // What the rounding left over comes off the first columns that still have some.
+            for (const int column : std::as_const(shown)) {
+                if (left <= 0)
+                    break;
+                if (fits_.value(column).yieldStage == stage && width[column] > least[column]) {
+                    const int more = std::min(left, width[column] - least[column]);
+                    width[column] -= more;
+                    left -= more;
+                }
+            }
+            over -= given;
+        }
+        for (int column = 0; column < columns; ++column)
+            header->resizeSection(column, width[column]);
+        header->setStretchLastSection(true);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        // Only the pointer is compared: the viewport also sees events while the list is being
+        // destroyed.
+        if (event->type() == QEvent::Resize && watched == viewport_) {
+            const auto *resize = static_cast<QResizeEvent *>(event);
+            if (resize->size().width() != resize->oldSize().width())
+                fit();
+        }
+        return false;
+    }
+
+private:
+    QTableView *list_;
+    QObject *viewport_;
+    QList<ColumnFit> fits_;
+    int mustShow_ = 0;
+};
+
+} // namespace
+
+void FitListColumns(QTableView *list, const QList<ColumnFit> &fits, int mustShow) {
+    auto *fitter = dynamic_cast<ColumnFitter *>(
+        list->findChild<QObject *>(u"columnFitter"_s, Qt::FindDirectChildrenOnly));
+    if (!fitter)
+        fitter = new ColumnFitter(list);
+    fitter->set(fits, mustShow);
+    fitter->fit();
+}
+
+QWidget *FirstTabStop(QWidget *container) {
+    for (QWidget *w = container->nextInFocusChain(); w && w != container;
+         w = w->nextInFocusChain()) {
+        if (container->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(container))
+            return w;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// Gives the checked button of each group of radio buttons (the exclusive ones of one parent) the
+// Tab stop: again whenever a button of a group changes (also while one of them has its signals
+// blocked, the other one tells) and when the container shows (a dialog that set its buttons
+// with all signals blocked).
+class RadioTabStops : public QObject {
+public:
+    explicit RadioTabStops(QWidget *container) : QObject(container), container_(container) {
+        setObjectName(u"radioTabStops"_s);
+        for (QRadioButton *radio : container->findChildren<QRadioButton *>()) {
+            if (radio->autoExclusive())
+                connect(radio, &QAbstractButton::toggled, this, &RadioTabStops::follow);
+        }
+        container->installEventFilter(this);
+        follow();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == container_ && event->type() == QEvent::Show)
+            follow();
+        return false;
+    }
+
+private:
+    void follow() {
+        for (QRadioButton *radio : container_->findChildren<QRadioButton *>()) {
+            if (!radio->autoExclusive() || !radio->isChecked() || !radio->parentWidget())
+                continue;
+            for (QRadioButton *button :
+                 radio->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly)) {
+                if (button->autoExclusive())
+                    button->setFocusPolicy(button == radio ? Qt::StrongFocus : Qt::ClickFocus);
+            }
+        }
+    }
+
+    QWidget *container_;
+};
+
+} // namespace
+
+void TabToCheckedRadios(QWidget *container) {
+    if (!container->findChild<QObject *>(u"radioTabStops"_s, Qt::FindDirectChildrenOnly))
+        new RadioTabStops(container);
+}
+
+namespace {
+
+// Puts the window into the state in which the style draws focus frames each time it shows (Qt
+// leaves that state whenever a window is shown).
+class KeyboardFocusShown : public QObject {
+public:
+    explicit KeyboardFocusShown(QWidget *window) : QObject(window) {
+        setObjectName(u"keyboardFocusShown"_s);
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show && watched == parent())
+            static_cast<QWidget *>(watched)->setAttribute(Qt::WA_KeyboardFocusChange);
+        return false;
+    }
+};
+
+} // namespace
+
+void ShowKeyboardFocus(QWidget *window) {
+    if (!window)
+        return;
+    QWidget *top = window->window();
+    top->setAttribute(Qt::WA_KeyboardFocusChange);
+    if (!top->findChild<QObject *>(u"keyboardFocusShown"_s, Qt::FindDirectChildrenOnly))
+        new KeyboardFocusShown(top);
 }
 
 void SetEnabledKeepingFocus(QWidget *control, bool enabled, QWidget *focusTarget) {

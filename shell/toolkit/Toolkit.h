@@ -22,10 +22,14 @@ class QWidget;
 // The caption that a message box shows when it passes none of its own.
 inline constexpr char kApplicationTitle[] = "TOLVA-TOOL";
 
-// The two file filters, as "shown name|patterns||".
+// The file filters, as "shown name|patterns||". Every name a clerk sees is Chinese.
+// Workbooks to open: both formats that the reader takes.
 extern const QString
     kExcelFileFilter; // "Microsoft Office Excel 工作簿(*.xls;*.xlsx)|*.xls;*.xlsx||"
-extern const QString kTextFileFilter; // "Text Files (*.txt)|*.txt||"
+// Workbooks to save: only the format the writer writes, Excel 97-2003. A save dialog whose filter
+// names one extension adds it to a name typed without it (see Toolkit::saveFile).
+extern const QString kExcelSaveFilter; // "Excel 97-2003 工作簿 (*.xls)|*.xls||"
+extern const QString kTextFileFilter;  // "文本文件 (*.txt)|*.txt||"
 
 // What a file dialog is for. Each kind of file opens in the folder last used for it (kept per
 // user across starts), the first time in the user's documents folder.
@@ -70,9 +74,20 @@ public:
     // No where those buttons exist, else Ok).
     virtual MessageResult message(QWidget *owner, const QString &text, const Caption &caption,
                                   MessageButtons buttons) = 0;
+    // The same box with the button that Enter presses, `enterButton` (one of `buttons`).
+    // ShowMessage calls this one. A toolkit that shows no real box may leave it to message().
+    virtual MessageResult messageWithDefault(QWidget *owner, const QString &text,
+                                             const Caption &caption, MessageButtons buttons,
+                                             MessageResult enterButton) {
+        (void)enterButton;
+        return message(owner, text, caption, buttons);
+    }
     // File dialogs with a filter text in the "name|patterns||" form, the folder they open in
     // and an initial file name. They return the full path chosen, or the empty text for
-    // Cancel. The save dialog asks before overwriting an existing file.
+    // Cancel. The save dialog asks before overwriting an existing file; when its filter names
+    // a single extension ("*.xls"), a name typed without that extension, or with another one,
+    // gets it added before that question is asked ("payees" and "payees.xlsx" are saved as
+    // "payees.xls" and "payees.xlsx.xls").
     virtual QString openFile(QWidget *owner, const QString &filter, const QString &folder,
                              const QString &fileName) = 0;
     virtual QString saveFile(QWidget *owner, const QString &filter, const QString &folder,
@@ -102,9 +117,18 @@ private:
 
 // Shortcuts over the installed toolkit. A message box shows the normal cursor, also when it
 // comes in the middle of work under the wait cursor.
+//
+// Enter presses the safe answer unless the caller names another: 否 (No) in a Yes/No question,
+// 取消 (Cancel) in an OK/Cancel one. So a question whose 是 deletes, replaces or stores what a
+// check doubts is never answered by Enter pressed once too often. Escape and the close box give
+// 否 or 取消 in every question.
 MessageResult ShowMessage(QWidget *owner, const QString &text,
                           const Caption &caption = Caption::none(),
                           MessageButtons buttons = MessageButtons::Ok);
+MessageResult ShowMessage(QWidget *owner, const QString &text, const Caption &caption,
+                          MessageButtons buttons, MessageResult enterButton);
+// The button that Enter presses when the caller names none: OK, No or Cancel.
+MessageResult SafeAnswer(MessageButtons buttons);
 // The file dialogs open in FileDialogFolder(kind); the folder of a chosen file becomes the
 // kind's folder from then on.
 QString AskOpenFile(QWidget *owner, FileKind kind, const QString &filter);
@@ -116,6 +140,11 @@ int RunModal(QDialog &dialog);
 // The folders are kept in the user's settings file ($XDG_CONFIG_HOME/tolva/tolva.conf, a
 // QSettings file of the organisation and application "tolva").
 QString FileDialogFolder(FileKind kind);
+
+// The name a save dialog whose filter names one extension ("*.xls") saves under, for the name
+// typed in `folder`: the typed name with the extension added when it has not got it (in any
+// case of letters); a folder, a pattern or an empty name stays as typed. Another filter: as typed.
+QString WithSaveExtension(const QString &filterText, const QString &folder, const QString &typed);
 
 // "Text Files (*.txt)|*.txt||" as Qt name filters: "Text Files (*.txt)".
 QStringList QtNameFilters(const QString &filterText);
@@ -196,15 +225,53 @@ void ShowCutTextAsToolTips(QAbstractItemView *list);
 
 // A list of records as the forms show them: whole-row single selection, no editing, grid lines,
 // no row header, movable column headers, white background, a selection that stays visible when
-// the list loses the focus, and the whole text of a cut cell as its tooltip.
+// the list loses the focus, and the whole text of a cut cell as its tooltip. Tab and Shift+Tab
+// leave the list for the next or previous control; the arrow keys move within it.
 void StyleRecordList(QTableView *list);
+
+// How a column of a record list gives up width when the list is fitted to its content and the
+// columns that must show do not fit (FitListColumns).
+struct ColumnFit {
+    // 0: always as wide as its header and cells (account numbers, amounts). 1, 2, ...: gives up
+    // width in this order, the columns of stage 1 first.
+    int yieldStage = 0;
+    // The least width of a yielding column: this many wide characters ("中") and the cell's
+    // margins; 0: as wide as its widest cell (its header may then be cut short).
+    int leastChars = 0;
+};
+
 // StyleRecordList and these columns (widths as for SetListColumnWidths, each header aligned like
 // its cells). The smallest column still shows "序号".
 struct ListColumn {
     int width; // pixels of the original dialog font
     Qt::Alignment alignment;
+    ColumnFit fit = {}; // used where the list is fitted to its content
 };
 void SetUpRecordList(QTableWidget *list, const QList<ListColumn> &columns);
+
+// Fits the columns of a record list to their content and to the list: each column as wide as its
+// header and its widest cell text (of the first and the last 500 rows), the last column filling
+// the rest of the list. When the columns up to `mustShow` (a logical column; in the order the list
+// shows them) are together wider than the list, the yielding columns among them give up width,
+// stage by stage, each in proportion to what it has beyond its least width, until they fit. A
+// cell cut short shows its whole text as its tooltip. Call again whenever the rows change; the
+// list fits its columns again by itself whenever its width changes.
+void FitListColumns(QTableView *list, const QList<ColumnFit> &fits, int mustShow);
+
+// The first control inside `container` that Tab stops at (in the tab order, enabled, shown), or
+// nullptr.
+QWidget *FirstTabStop(QWidget *container);
+
+// Makes Tab stop at the checked button of each group of radio buttons inside `container` (as it
+// does in Windows dialogs), also after the check moves. Qt itself stops at the button of a group
+// that had the focus last, or else at the group's first: an unchecked one, where a Space would
+// change the choice unseen.
+void TabToCheckedRadios(QWidget *container);
+
+// Shows the keyboard focus of a window's controls from the moment it opens, as it shows after the
+// first Tab: the focused control draws its focus frame (the style draws it only once the window
+// has seen a focus change by the keyboard).
+void ShowKeyboardFocus(QWidget *window);
 
 // Enables or disables a control. A control that has the keyboard focus gives it to `focusTarget`
 // before it is disabled; otherwise the focus would go on to the next control in the tab order,

@@ -174,9 +174,9 @@ TEST_P(BankdbAsForm, StoresWhatTheFormStoresAndWritesTheFormsFileByteForByte) {
     const QString formFile = store.path() + u"/form.xls"_s;
     const QString cliFile = store.path() + u"/cli.xls"_s;
     ui.clearPrompts();
-    ui.answerFile(formFile);
     if (c.upload && failing)
-        ui.answerMessage(MessageResult::Yes); // the numbers that fail their check
+        ui.answerMessage(MessageResult::Yes); // the numbers that fail their check, before the file
+    ui.answerFile(formFile);
     ui.answerMessage();
     clickButton(*form, c.upload ? "uploadButton" : "exportButton");
     ASSERT_TRUE(QFile::exists(formFile)) << ui.messages().join(u" / ").toStdString();

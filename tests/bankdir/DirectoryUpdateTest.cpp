@@ -47,7 +47,8 @@ QString tooLong(int line) {
     return stoppedAt("超过2047字节", line);
 }
 QString invalidBytes(int line) {
-    return stoppedAt("含有无法识别的字符", line);
+    return u"联行号文件第%1行含有无法识别的字符，更新已停止！\n可以识别的文件编码：GBK、UTF-8。\n"
+           u"此前各行已保存。"_s.arg(line);
 }
 
 // A text in CP936, the encoding of a directory file without the UTF-8 mark.
@@ -281,7 +282,7 @@ TEST_F(DirectoryUpdateTest, MenuItemAsksForATextFileAndLeavesTheReferenceTables)
     ASSERT_EQ(ui_.prompts().size(), 1);
     const ScriptedToolkit::Prompt asked = ui_.prompts()[0];
     EXPECT_EQ(asked.kind, ScriptedToolkit::Prompt::Kind::OpenFile);
-    EXPECT_EQ(asked.filter, u"Text Files (*.txt)|*.txt||"_s);
+    EXPECT_EQ(asked.filter, u"文本文件 (*.txt)|*.txt||"_s);
     EXPECT_EQ(asked.fileName, QString());
     EXPECT_EQ(asked.owner, nullptr);
     EXPECT_EQ(directory(), delivered_);

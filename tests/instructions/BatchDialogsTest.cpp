@@ -77,7 +77,7 @@ TEST_F(BatchDialogs, EntryStoresInBankAndOutOfBankInstructionsWithTheirCodes) {
         EXPECT_EQ(dialog.windowTitle(), u"批量转账文件新增"_s);
         EntryWidgets w(dialog);
         EXPECT_TRUE(w.inBank->isChecked());
-        EXPECT_TRUE(w.urgent->isChecked());
+        EXPECT_TRUE(w.normal->isChecked()); // what an in-bank instruction is stored with
         EXPECT_EQ(w.outOfBankControls(), kDisabled);
         EXPECT_EQ(comboItems(w.payer), (QStringList{kOtherPayer, kLongerPayer, kPayer, kPayer}));
         EXPECT_EQ(comboItems(w.payee), (QStringList{kLongerInPayee, kInPayee}));
@@ -483,7 +483,7 @@ INSTANTIATE_TEST_SUITE_P(
                        w.inBank->click();
                        EXPECT_EQ(w.outOfBankControls(), kDisabled);
                        EXPECT_EQ(w.bank->text(), QString());
-                       EXPECT_TRUE(w.urgent->isChecked());
+                       EXPECT_TRUE(w.normal->isChecked());
                    },
                    {u"TOLVA"_s, kOwnBankCode, u"1"_s, u"CNY"_s, u"12.00"_s, u"0"_s, u"0"_s}},
         // Out, in and out again: the field is empty, so nothing is stored.

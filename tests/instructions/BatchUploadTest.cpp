@@ -123,7 +123,7 @@ TEST_F(BatchUpload, FileHoldsCountExactTotalAndTheCodesOfEveryInstruction) {
 
     ASSERT_EQ(ui.prompts().size(), 2);
     EXPECT_EQ(ui.prompts()[0].kind, ScriptedToolkit::Prompt::Kind::SaveFile);
-    EXPECT_EQ(ui.prompts()[0].filter, kExcelFileFilter);
+    EXPECT_EQ(ui.prompts()[0].filter, kExcelSaveFilter);
     EXPECT_EQ(ui.prompts()[0].fileName,
               u"plzzwj-"_s + QDate::currentDate().toString(u"yyyyMMdd"_s) + u".xls"_s);
     EXPECT_EQ(ui.lastMessage().text, u"导出数据成功,共导出数据3条"_s);

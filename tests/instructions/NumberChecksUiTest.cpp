@@ -149,9 +149,10 @@ TEST_F(BatchNumberChecks, UploadFileAsksAboutRepeatsAndFailingNumbersFirst) {
     CPLZZWJ form;
     const QString path = store.path() + u"/upload.xls"_s;
 
-    ui.answerFile(path);
+    // The question comes before the save dialog; No asks for no file.
     ui.answerMessage(MessageResult::No);
     button(form, "uploadButton")->click();
+    ASSERT_EQ(ui.prompts().size(), 1);
     const auto question = ui.lastMessage();
     EXPECT_EQ(question.text, u"以下指令请核对:\n"
                              u"重复指令(付款账号、收款账号、金额相同),序号:1与4\n"
@@ -160,11 +161,12 @@ TEST_F(BatchNumberChecks, UploadFileAsksAboutRepeatsAndFailingNumbersFirst) {
                              u"是否仍要生成上传文件?"_s);
     EXPECT_EQ(question.caption, Caption::of(kUploadCaption));
     EXPECT_EQ(question.buttons, MessageButtons::YesNo);
+    EXPECT_EQ(question.enterButton, MessageResult::No);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(ui.messages().size(), 1);
 
-    ui.answerFile(path);
     ui.answerMessage(MessageResult::Yes);
+    ui.answerFile(path);
     ui.answerMessage();
     button(form, "uploadButton")->click();
     EXPECT_EQ(ui.lastMessage().text, u"导出数据成功,共导出数据5条"_s);
@@ -301,9 +303,9 @@ TEST_F(PayrollNumberChecks, UploadFileAsksAboutTheSamePayeeAndAmountTwice) {
     CDFGZBXWJ form;
     EXPECT_EQ(totalsOf(form), u"共4笔 合计25.00元"_s);
     const QString path = store.path() + u"/upload.xls"_s;
-    ui.answerFile(path);
     ui.answerMessage(MessageResult::No);
     button(form, "uploadButton")->click();
+    ASSERT_EQ(ui.prompts().size(), 1);
     EXPECT_EQ(ui.lastMessage().text, u"以下指令请核对:\n"
                                      u"重复指令(收款账号、金额相同),序号:1与3\n"
                                      u"卡号校验位不符,序号:4\n"
@@ -311,8 +313,8 @@ TEST_F(PayrollNumberChecks, UploadFileAsksAboutTheSamePayeeAndAmountTwice) {
     EXPECT_EQ(ui.lastMessage().caption, Caption::of(kUploadCaption));
     EXPECT_FALSE(QFile::exists(path));
 
-    ui.answerFile(path);
     ui.answerMessage(MessageResult::Yes);
+    ui.answerFile(path);
     ui.answerMessage();
     button(form, "uploadButton")->click();
     EXPECT_EQ(countAndTotal(path), (QStringList{u"4"_s, u"25.00"_s}));

@@ -112,7 +112,7 @@ TEST_P(PayrollUploadFile, HoldsCountExactTotalAndEveryInstructionAsText) {
 
     ASSERT_EQ(ui.prompts().size(), 2);
     EXPECT_EQ(ui.prompts()[0].kind, ScriptedToolkit::Prompt::Kind::SaveFile);
-    EXPECT_EQ(ui.prompts()[0].filter, kExcelFileFilter);
+    EXPECT_EQ(ui.prompts()[0].filter, kExcelSaveFilter);
     EXPECT_EQ(ui.prompts()[0].fileName,
               u"dfdbx-"_s + QDate::currentDate().toString(u"yyyyMMdd"_s) + u".xls"_s);
     EXPECT_EQ(ui.lastMessage().text, u"导出数据成功,共导出数据%1条"_s.arg(c.amounts.size()));

@@ -120,7 +120,8 @@ TEST_F(MainWindow, SwitchOutsideTheFormsShowsTheWelcomePage) {
     EXPECT_EQ(buttonStates(), u"111111"_s);
 }
 
-TEST_F(MainWindow, MenuHoldsItsItems) {
+// The four items of the program and, for the keyboard, the six forms.
+TEST_F(MainWindow, MenuHoldsItsFourItemsAndTheForms) {
     QStringList menus;
     for (QAction *menu : frame_.menuBar()->actions()) {
         QStringList items;
@@ -128,8 +129,11 @@ TEST_F(MainWindow, MenuHoldsItsItems) {
             items.append(item->text());
         menus.append(menu->text() + u": "_s + items.join(u", "_s));
     }
-    EXPECT_EQ(menus, (QStringList{u"文件(&F): 密码修改, 退出(&X)"_s,
-                                  u"客户服务: 联行号更新, 数据恢复"_s, u"帮助(&H): 关于 (&A)..."_s}));
+    EXPECT_EQ(menus,
+              (QStringList{u"文件(&F): 密码修改, 退出(&X)"_s,
+                           u"视图(&V): 批量转账文件, 代发工资代报销, 付款账户维护, "
+                           u"收款账户维护, 工资报销名册维护, 汇款用途维护"_s,
+                           u"客户服务: 联行号更新, 数据恢复"_s, u"帮助(&H): 关于 (&A)..."_s}));
     EXPECT_TRUE(frame_.updateBankDirectoryAction()->isEnabled());
     EXPECT_EQ(frame_.updateBankDirectoryAction()->objectName(), u"updateBankDirectoryAction"_s);
 }

@@ -170,4 +170,29 @@ TEST_F(ScreenScale, WindowsPaintThePicturesPixelForPixel) {
               DevicePixels(WelcomePicture(ratio_), inside));
 }
 
+// A work area higher or wider than the welcome picture (under a window manager at the scales
+// 1.5 and 2 its title bar takes fewer device-independent pixels; offscreen there is none) shows
+// the picture's last row below it and its last column beside it, never its top or left again.
+TEST_F(ScreenScale, WelcomePictureFillsALargerWorkArea) {
+    CWelcomDlg page(nullptr);
+    page.resize(800 + 24, 610 + 30);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const QImage shown = page.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage picture = WelcomePicture(ratio_).toImage().convertToFormat(QImage::Format_ARGB32);
+    const int lastRow = picture.height() - 1;
+    const int lastColumn = picture.width() - 1;
+    // Inside the page's border: rows below the picture, columns right of it.
+    int wrong = 0;
+    for (int y = qCeil(612 * ratio_); y < qFloor((610 + 29) * ratio_); ++y) {
+        for (int x = qCeil(2 * ratio_); x < qFloor(798 * ratio_); x += 7)
+            wrong += shown.pixel(x, y) != picture.pixel(x, lastRow);
+    }
+    for (int x = qCeil(802 * ratio_); x < qFloor((800 + 23) * ratio_); ++x) {
+        for (int y = qCeil(2 * ratio_); y < qFloor(608 * ratio_); y += 7)
+            wrong += shown.pixel(x, y) != picture.pixel(lastColumn, y);
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 } // namespace

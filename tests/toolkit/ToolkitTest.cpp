@@ -34,7 +34,8 @@ TEST(Toolkit, CaptionShowsApplicationTitleWhenNone) {
 TEST(Toolkit, FilterTextsBecomeQtNameFilters) {
     EXPECT_EQ(QtNameFilters(kExcelFileFilter),
               QStringList{u"Microsoft Office Excel 工作簿(*.xls *.xlsx)"_s});
-    EXPECT_EQ(QtNameFilters(kTextFileFilter), QStringList{u"Text Files (*.txt)"_s});
+    EXPECT_EQ(QtNameFilters(kExcelSaveFilter), QStringList{u"Excel 97-2003 工作簿 (*.xls)"_s});
+    EXPECT_EQ(QtNameFilters(kTextFileFilter), QStringList{u"文本文件 (*.txt)"_s});
 }
 
 TEST(Toolkit, ScriptedToolkitRecordsAndAnswersInOrder) {
@@ -103,10 +104,11 @@ TEST(Toolkit, GuardTurnsExceptionsIntoMessages) {
 TEST(Toolkit, MessageBoxesShowTheNormalCursorDuringWaitCursorWork) {
     struct CursorAtMessage : ScriptedToolkit {
         QList<bool> waiting;
-        MessageResult message(QWidget *owner, const QString &text, const Caption &caption,
-                              MessageButtons buttons) override {
+        MessageResult messageWithDefault(QWidget *owner, const QString &text,
+                                         const Caption &caption, MessageButtons buttons,
+                                         MessageResult enterButton) override {
             waiting.append(QApplication::overrideCursor() != nullptr);
-            return ScriptedToolkit::message(owner, text, caption, buttons);
+            return ScriptedToolkit::messageWithDefault(owner, text, caption, buttons, enterButton);
         }
     } ui;
     ui.answerMessages(2);
