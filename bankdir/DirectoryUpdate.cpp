@@ -28,6 +28,11 @@ constexpr int kLinesPerProgress = 256;
 // A batch is committed early when its lines' fields hold this many bytes of UTF-8 text, so that a
 // file of long lines keeps the batch small.
 constexpr qsizetype kMaxPendingBytes = 4 * 1024 * 1024;
+// The page cache of the update's transactions: a batch changes pages all over the directory's
+// table and its index, and the pages that do not fit the cache are written out and read back
+// before the commit (the default cache of 2 MiB makes that some 6 reads and writes of a page per
+// line). Three times the default halves them, well within the update's memory.
+constexpr int kPageCacheKiB = 6 * 1024;
 // The most UTF-8 bytes that the fields of one line give: a byte of the file gives at most a
 // character of three (CP936) and the line is never longer than the limit.
 constexpr qsizetype kMaxLineBytes = 4 * DirectoryLineLimit;
@@ -438,10 +443,10 @@ private:
     // A transaction of the update. Until one has been committed, each also keeps the directory as
     // it was before the update (KeptCopies.h), so the copy is stored with the first lines stored.
     std::unique_ptr<StoreTransaction> begin() {
-        if (copyKept_)
-            return std::make_unique<StoreTransaction>();
-        auto transaction = std::make_unique<StoreTransaction>(WithKeptCopies{});
-        if (transaction->isOpen() &&
+        auto transaction = copyKept_ ? std::make_unique<StoreTransaction>()
+                                     : std::make_unique<StoreTransaction>(WithKeptCopies{});
+        transaction->setPageCache(kPageCacheKiB);
+        if (!copyKept_ && transaction->isOpen() &&
             !KeepTable(KeptTable::UnionPayBankInf, KeptStep::DirectoryUpdate))
             transaction->rollback();
         return transaction;

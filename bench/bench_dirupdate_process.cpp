@@ -1,7 +1,7 @@
 // The directory update of 150,000 lines (half updates, CP936) in a fresh process, beside the
 // plain C loop that does the same upserts (dirupdate_plain_loop.cpp):
 //
-//   bench_dirupdate_process [RUNS]          (default 5)
+//   bench_dirupdate_process [RUNS [BANKDB]]  (default 5 runs, the bankdb built beside it)
 //   bench_dirupdate_process --make-files DIR  (only writes DIR/template.db and DIR/directory.txt)
 //
 // Each run takes both programs once, in alternating order, each over a fresh copy of the same
@@ -10,7 +10,8 @@
 // the wall-clock time, the processor time and the peak resident size (wait4's rusage), checks the
 // output and that both leave the same directory, row for row. It prints every run, the medians,
 // and the ratios of the update to the loop (the medians of the runs' own ratios), beside the peak
-// of `bankdb --version`, the size of the program before it does any work.
+// of `bankdb --version`, the size of the program before it does any work. BANKDB names another
+// build of the program, to take the figures of an earlier version on the same machine.
 //
 // A benchmark, not a test: it says what it measured and fails only when a program failed or the
 // two disagree. Run it on a quiet machine; the time ratio is the median of several runs because
@@ -89,8 +90,9 @@ int main(int argc, char **argv) {
     const QByteArray expectedOut = "added=" + QByteArray::number(kDirectoryBenchLines / 2) +
                                    " updated=" + QByteArray::number(kDirectoryBenchLines / 2);
 
-    const ProcessCost idle = RunMeasured(QStringLiteral(TOLVA_BANKDB), {u"--version"_s});
-    Program update{"bankdb directory-update", QStringLiteral(TOLVA_BANKDB), {}, {}, {}};
+    const QString bankdb = argc > 2 ? QFile::decodeName(argv[2]) : QStringLiteral(TOLVA_BANKDB);
+    const ProcessCost idle = RunMeasured(bankdb, {u"--version"_s});
+    Program update{"bankdb directory-update", bankdb, {}, {}, {}};
     Program loop{"plain C loop", QStringLiteral(TOLVA_PLAIN_LOOP), {}, {}, {}};
     QList<double> timeRatios, cpuRatios;
     QByteArray digest;

@@ -709,3 +709,11 @@ void StoreTransaction::close() {
     scopeFixedStatements.clear();
     CloseStore(db);
 }
+
+void StoreTransaction::setPageCache(int kib) {
+    if (!isOpen())
+        return;
+    // Only the store file's own cache: an attached file keeps the default.
+    const QByteArray pragma = "pragma main.cache_size=" + QByteArray::number(-qint64(kib)) + ";";
+    runSql(connection_, pragma.constData());
+}

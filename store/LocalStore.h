@@ -205,6 +205,12 @@ public:
     bool commit(bool beginAgain = false);
     // Undoes what was written since the last commit; the scope closes.
     void rollback();
+    // Gives the store file's pages a cache of `kib` KiB on this scope's connection, for work that
+    // changes far more pages than the default cache holds: SQLite writes the pages that no longer
+    // fit into the file before the commit (syncing the journal first each time) and reads them
+    // back when they are needed again. The cache grows only as pages are read, and goes with the
+    // connection.
+    void setPageCache(int kib);
 
     sqlite3 *connection() const { return connection_; }
 
