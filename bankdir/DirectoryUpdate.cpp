@@ -1,6 +1,5 @@
 #include "DirectoryUpdate.h"
 
-#include "FieldRules.h"
 #include "KeptCopies.h"
 #include "LocalStore.h"
 #include "NumberChecks.h"
@@ -10,6 +9,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
@@ -17,6 +17,7 @@
 #include <span>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -24,9 +25,17 @@ namespace {
 constexpr qint64 kReadChunk = 64 * 1024;
 // The progress is told after this many lines.
 constexpr int kLinesPerProgress = 256;
-// A batch is committed early when its lines hold this many characters, so that a file of long
-// lines keeps the batch small.
-constexpr qsizetype kMaxPendingChars = 4 * 1024 * 1024;
+// A batch is committed early when its lines' fields hold this many bytes of UTF-8 text, so that a
+// file of long lines keeps the batch small.
+constexpr qsizetype kMaxPendingBytes = 4 * 1024 * 1024;
+// The page cache of the update's transactions: a batch changes pages all over the directory's
+// table and its index, and the pages that do not fit the cache are written out and read back
+// before the commit (the default cache of 2 MiB makes that some 6 reads and writes of a page per
+// line). Three times the default halves them, well within the update's memory.
+constexpr int kPageCacheKiB = 6 * 1024;
+// The most UTF-8 bytes that the fields of one line give: a byte of the file gives at most a
+// character of three (CP936) and the line is never longer than the limit.
+constexpr qsizetype kMaxLineBytes = 4 * DirectoryLineLimit;
 
 // Reads the directory file line by line. A line's content ends at its first CR; it is never held
 // beyond DirectoryLineLimit + 1 bytes, whatever the file holds.
@@ -58,7 +67,7 @@ public:
 
     // The next line's content, after the CR cut and before the spaces are removed.
     Result next(QByteArray &line) {
-        line.clear();
+        line.resize(0); // keeps the buffer for the next line
         bool cut = false;
         bool any = false; // a byte of this line was seen (a last line without LF)
         while (true) {
@@ -127,9 +136,11 @@ private:
     qint64 read_ = 0;
 };
 
-// Strict decoding of the directory file's text: a byte sequence that is not valid in the
-// file's encoding, or a zero byte (no text file holds one; a UTF-16 file is full of them), is
-// refused instead of being replaced, so that no garbled bank name is stored.
+// Strict decoding of the directory file's text into the UTF-8 that the store binds: a byte
+// sequence that is not valid in the file's encoding, or a zero byte (no text file holds one; a
+// UTF-16 file is full of them), is refused instead of being replaced, so that no garbled bank name
+// is stored. The text is what the program's wide text gives in the store: UTF-8 is kept as it is
+// (a U+FEFF that starts a field included), CP936 is converted by iconv.
 //
 // The encoding: UTF-8 when the file begins with the byte-order mark. Otherwise the first line
 // that holds a byte beyond ASCII decides (the lines before it read the same in both): UTF-8 when
@@ -151,64 +162,75 @@ public:
     FieldDecoder &operator=(const FieldDecoder &) = delete;
 
     // Decides the encoding by a line (after the CR cut) while it is undecided: see above.
-    void decideBy(const QByteArray &line) {
-        if (encoding_ != Encoding::Undecided)
-            return;
-        const bool ascii = std::all_of(line.cbegin(), line.cend(),
-                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        if (ascii)
+    void decideBy(QByteArrayView line) {
+        if (encoding_ != Encoding::Undecided || isAscii(line))
             return;
         encoding_ = validUtf8(line) ? Encoding::Utf8 : Encoding::Cp936;
     }
 
-    bool decode(const QByteArray &bytes, QString &text) {
-        text.clear();
+    // Appends the text of `bytes` to `utf8`; false, with nothing appended, when the bytes are not
+    // valid text.
+    bool decode(QByteArrayView bytes, QByteArray &utf8) {
         if (bytes.isEmpty())
             return true;
-        if (std::memchr(bytes.constData(), '\0', bytes.size()))
+        if (std::memchr(bytes.data(), '\0', bytes.size()))
             return false;
+        // ASCII is the same text in both encodings (numbers, codes): no conversion needed.
+        if (isAscii(bytes)) {
+            utf8.append(bytes);
+            return true;
+        }
         switch (encoding_) {
         case Encoding::Utf8:
             if (!validUtf8(bytes))
                 return false;
-            text = Utf8ToWide(bytes); // keeps a U+FEFF that starts a field
+            utf8.append(bytes); // as it is: a U+FEFF that starts a field stays
             return true;
         case Encoding::Undecided: // ASCII only so far: read alike in both
         case Encoding::Cp936:
-            return decodeCp936(bytes, text);
+            return decodeCp936(bytes, utf8);
         }
         return false;
     }
 
 private:
-    bool decodeCp936(const QByteArray &bytes, QString &text) {
+    static bool isAscii(QByteArrayView bytes) {
+        unsigned char any = 0;
+        for (const char c : bytes)
+            any |= static_cast<unsigned char>(c);
+        return any < 0x80;
+    }
+
+    bool decodeCp936(QByteArrayView bytes, QByteArray &utf8) {
         if (cd_ == reinterpret_cast<iconv_t>(-1)) {
             // The ANSI code page of the program is CP936, as in TextConversion.
-            cd_ = iconv_open("UTF-16LE", "CP936");
+            cd_ = iconv_open("UTF-8", "CP936");
             if (cd_ == reinterpret_cast<iconv_t>(-1))
                 throw ConversionError(kConversionFailedText);
         }
-        // One CP936 byte or byte pair gives one UTF-16 unit; room for two per byte is plenty.
-        text.resize(bytes.size() * 2);
-        char *in = const_cast<char *>(bytes.constData());
+        // One CP936 byte or byte pair gives one character of at most three UTF-8 bytes; room for
+        // four per byte is plenty.
+        const qsizetype old = utf8.size();
+        const size_t room = static_cast<size_t>(bytes.size()) * 4;
+        utf8.resize(old + static_cast<qsizetype>(room));
+        char *in = const_cast<char *>(bytes.data());
         size_t inLeft = static_cast<size_t>(bytes.size());
-        char *out = reinterpret_cast<char *>(text.data());
-        const size_t room = static_cast<size_t>(text.size()) * 2;
+        char *out = utf8.data() + old;
         size_t outLeft = room;
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         if (iconv(cd_, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1) || inLeft != 0 ||
             iconv(cd_, nullptr, nullptr, &out, &outLeft) == static_cast<size_t>(-1)) {
-            text.clear();
+            utf8.resize(old);
             return false;
         }
-        text.resize(static_cast<qsizetype>((room - outLeft) / 2));
+        utf8.resize(old + static_cast<qsizetype>(room - outLeft));
         return true;
     }
 
     // Well-formed UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF, no sequence
     // cut short.
-    static bool validUtf8(const QByteArray &bytes) {
-        const auto *s = reinterpret_cast<const unsigned char *>(bytes.constData());
+    static bool validUtf8(QByteArrayView bytes) {
+        const auto *s = reinterpret_cast<const unsigned char *>(bytes.data());
         const qsizetype n = bytes.size();
         for (qsizetype i = 0; i < n;) {
             const unsigned char c = s[i];
@@ -250,7 +272,7 @@ private:
     iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
 };
 
-// Removes the spaces (byte 32 only) at both ends.
+// Removes the spaces (byte 32 only) at both ends, in place.
 void trimSpaces(QByteArray &line) {
     qsizetype begin = 0;
     qsizetype end = line.size();
@@ -258,33 +280,99 @@ void trimSpaces(QByteArray &line) {
         ++begin;
     while (end > begin && line[end - 1] == ' ')
         --end;
-    if (begin != 0 || end != line.size())
-        line = line.mid(begin, end - begin);
+    line.truncate(end);
+    line.remove(0, begin);
 }
 
-// The five fields of a line; every piece is decoded, also those after the fifth, so that a
-// line with invalid bytes anywhere is refused. False when a piece is not valid text.
-bool splitLine(const QByteArray &line, FieldDecoder &decoder, DirectoryBank &bank) {
-    QString *const fields[] = {&bank.bankNo, &bank.bankType, &bank.cityCode, &bank.bankName,
-                               &bank.sit};
-    QString ignored;
-    for (const auto &[number, piece] : SplitText(line, ',')) {
-        QString &text = number <= 5 ? *fields[number - 1] : ignored;
-        if (!decoder.decode(piece, text))
-            return false;
+// The five fields of one bank as UTF-8 text: BANKNO, BANKTYPE, CITYCODE, BANKNAME, SIT.
+using BankFields = std::array<QByteArrayView, 5>;
+
+// The fields of a line, one after the other in one buffer (kept for the next line).
+struct LineFields {
+    QByteArray text;
+    std::array<quint16, 5> sizes{};
+    static_assert(kMaxLineBytes <= 0xFFFF);
+
+    BankFields fields() const { return fieldsAt(text, 0, sizes); }
+
+    // The fields whose text starts at `offset` of `text`.
+    static BankFields fieldsAt(const QByteArray &text, qsizetype offset,
+                               const std::array<quint16, 5> &sizes) {
+        BankFields fields;
+        for (size_t k = 0; k < fields.size(); ++k) {
+            fields[k] = QByteArrayView(text.constData() + offset, sizes[k]);
+            offset += sizes[k];
+        }
+        return fields;
     }
-    return true;
+};
+
+// Splits a line at every comma into its fields; every piece is decoded, also those after the
+// fifth, so that a line with invalid bytes anywhere is refused. False when a piece is not valid
+// text.
+bool splitLine(QByteArrayView line, FieldDecoder &decoder, LineFields &out, QByteArray &ignored) {
+    out.text.resize(0);
+    out.sizes = {};
+    for (size_t number = 0;; ++number) {
+        const qsizetype comma = line.indexOf(',');
+        const QByteArrayView piece = comma < 0 ? line : line.first(comma);
+        if (number < out.sizes.size()) {
+            const qsizetype before = out.text.size();
+            if (!decoder.decode(piece, out.text))
+                return false;
+            out.sizes[number] = static_cast<quint16>(out.text.size() - before);
+        } else {
+            ignored.resize(0);
+            if (!decoder.decode(piece, ignored))
+                return false;
+        }
+        if (comma < 0)
+            return true;
+        line = line.sliced(comma + 1);
+    }
 }
 
-qsizetype charsOf(const DirectoryBank &bank) {
-    return bank.bankNo.size() + bank.bankType.size() + bank.cityCode.size() + bank.bankName.size() +
-           bank.sit.size();
+// BankNumberFails (NumberChecks.h) of a bank number in UTF-8: only a text of twelve bytes can be
+// twelve ASCII digits, and a byte beyond ASCII, widened as it is, is no digit either.
+bool bankNumberFails(QByteArrayView bankNo) {
+    constexpr qsizetype kDigits = 12;
+    if (bankNo.size() != kDigits)
+        return !bankNo.isEmpty();
+    std::array<char16_t, kDigits> wide;
+    for (qsizetype i = 0; i < kDigits; ++i)
+        wide[size_t(i)] = static_cast<unsigned char>(bankNo[i]);
+    return BankNumberFails(QStringView(wide.data(), kDigits));
+}
+
+// UpsertBank of the fields in UTF-8.
+int upsertBank(const BankFields &bank, bool *added) {
+    bool looked = false;
+    const bool exists =
+        StoreHoldsUtf8(Sql::UnionPayBankInf::SelectByBankNo, std::span(bank.data(), 1), &looked);
+    // A lookup that failed says nothing: adding the bank could store it twice.
+    if (!looked)
+        return -1;
+    // The statements bind by the five-value layout of SalaryExpenseFile: keys 0 to 4 to the
+    // parameters 1 to 5.
+    const auto &[bankNo, bankType, cityCode, bankName, sit] = bank;
+    const int result = exists ? ExecWriteUtf8(Sql::UnionPayBankInf::Update, WriteOp::Modify,
+                                              TableKind::SalaryExpenseFile,
+                                              BankFields{bankType, cityCode, bankName, sit, bankNo})
+                              : ExecWriteUtf8(Sql::UnionPayBankInf::Insert, WriteOp::Add,
+                                              TableKind::SalaryExpenseFile, bank);
+    if (added)
+        *added = !exists;
+    return result;
 }
 
 class Updater {
 public:
     explicit Updater(const DirectoryUpdateOptions &options)
-        : progress_(options.progress), linesPerCommit_(std::max(1, options.linesPerCommit)) {}
+        : progress_(options.progress), linesPerCommit_(std::max(1, options.linesPerCommit)) {
+        // Room for a whole batch at once: the pages are taken only as the lines fill them.
+        pending_.reserve(std::min(linesPerCommit_, kDirectoryLinesPerCommit));
+        pendingText_.reserve(kMaxPendingBytes + kMaxLineBytes);
+    }
 
     DirectoryUpdateOutcome run(QIODevice &source) {
         // A wait for another program's lock asks the progress too, so a cancel ends the wait.
@@ -314,20 +402,21 @@ public:
             trimSpaces(line);
             if (line.isEmpty())
                 continue;
-            DirectoryBank bank;
             decoder.decideBy(line);
-            if (!splitLine(line, decoder, bank))
+            if (!splitLine(line, decoder, line_, ignored_))
                 return finish(number, DirectoryStop::InvalidBytes);
-            if (!write(number, bank))
+            if (!write(number))
                 return finish(0, DirectoryStop::None);
         }
         return finish(0, DirectoryStop::None);
     }
 
 private:
+    // A line written since the last commit: its fields' text is in pendingText_ at `offset`.
     struct PendingLine {
         qint64 number;
-        DirectoryBank bank;
+        qsizetype offset;
+        std::array<quint16, 5> sizes;
     };
 
     // Stores what is pending and ends the update; `why` at line `number` unless the update had
@@ -354,10 +443,10 @@ private:
     // A transaction of the update. Until one has been committed, each also keeps the directory as
     // it was before the update (KeptCopies.h), so the copy is stored with the first lines stored.
     std::unique_ptr<StoreTransaction> begin() {
-        if (copyKept_)
-            return std::make_unique<StoreTransaction>();
-        auto transaction = std::make_unique<StoreTransaction>(WithKeptCopies{});
-        if (transaction->isOpen() &&
+        auto transaction = copyKept_ ? std::make_unique<StoreTransaction>()
+                                     : std::make_unique<StoreTransaction>(WithKeptCopies{});
+        transaction->setPageCache(kPageCacheKiB);
+        if (!copyKept_ && transaction->isOpen() &&
             !KeepTable(KeptTable::UnionPayBankInf, KeptStep::DirectoryUpdate))
             transaction->rollback();
         return transaction;
@@ -394,8 +483,8 @@ private:
         return stop(first, why);
     }
 
-    // Writes one line into the current batch. False when the update stops.
-    bool write(qint64 number, const DirectoryBank &bank) {
+    // Writes the line just read (line_) into the current batch. False when the update stops.
+    bool write(qint64 number) {
         if (!scope_ || !scope_->isOpen()) {
             scope_ = begin();
             if (!scope_->isOpen()) {
@@ -405,11 +494,11 @@ private:
             }
         }
         bool added = false;
-        if (UpsertBank(bank, &added) == 0) {
-            pending_.append({number, bank});
+        if (upsertBank(line_.fields(), &added) == 0) {
+            pending_.append({number, pendingText_.size(), line_.sizes});
+            pendingText_.append(line_.text);
             ++(added ? pendingAdded_ : pendingUpdated_);
-            pendingChars_ += charsOf(bank);
-            if (pending_.size() >= linesPerCommit_ || pendingChars_ >= kMaxPendingChars)
+            if (pending_.size() >= linesPerCommit_ || pendingText_.size() >= kMaxPendingBytes)
                 return commitPending();
             return true;
         }
@@ -429,8 +518,8 @@ private:
         // The lines before it are stored: the line is tried once more on its own, so that a
         // failure that came of the batch (its journal on a nearly full disk) is not blamed on it.
         scope_.reset();
-        const PendingLine line{number, bank};
-        switch (writeTogether(std::span(&line, 1))) {
+        const PendingLine line{number, 0, line_.sizes};
+        switch (writeTogether(line_.text, std::span(&line, 1))) {
         case Rewrite::Written:
             return true;
         case Rewrite::Failed:
@@ -448,12 +537,16 @@ private:
     bool commitPending() {
         if (pending_.isEmpty())
             return true;
-        if (scope_ && scope_->commit(true)) {
+        // The transaction that keeps the copy of the directory has the file of kept copies
+        // attached, and SQLite commits every later transaction on that connection over both files
+        // (with a super-journal and its syncs), whether it writes the copy or not: once the copy
+        // is committed, the next batch begins on a connection of its own.
+        if (scope_ && scope_->commit(/*beginAgain=*/copyKept_)) {
             copyKept_ = true;
             outcome_.added += pendingAdded_;
             outcome_.updated += pendingUpdated_;
             for (const PendingLine &line : std::as_const(pending_))
-                noteStored(line);
+                noteStored(pendingText_, line);
             clearPending();
             return true;
         }
@@ -470,15 +563,16 @@ private:
     // as if every line had been written alone, in some 2 log2(n) transactions instead of n. A
     // busy store stops the search at once: it is no fault of a line.
     bool rewritePending() {
-        const QList<PendingLine> lines = pending_;
+        const QList<PendingLine> lines = std::exchange(pending_, {});
+        const QByteArray text = std::exchange(pendingText_, {});
         clearPending();
-        return rewrite(std::span(lines.constData(), size_t(lines.size())));
+        return rewrite(text, std::span(lines.constData(), size_t(lines.size())));
     }
 
-    bool rewrite(std::span<const PendingLine> lines) {
+    bool rewrite(const QByteArray &text, std::span<const PendingLine> lines) {
         if (lines.empty())
             return true;
-        switch (writeTogether(lines)) {
+        switch (writeTogether(text, lines)) {
         case Rewrite::Written:
             return true;
         case Rewrite::Cancelled:
@@ -491,14 +585,14 @@ private:
         if (lines.size() == 1)
             return stop(lines.front().number, DirectoryStop::NotWritten);
         const size_t half = lines.size() / 2;
-        return rewrite(lines.first(half)) && rewrite(lines.subspan(half));
+        return rewrite(text, lines.first(half)) && rewrite(text, lines.subspan(half));
     }
 
     enum class Rewrite { Written, Failed, Busy, Cancelled };
 
-    // Writes the lines in one transaction. The progress is told as the lines go, so that its
-    // dialog stays alive; a cancel rolls the lines back.
-    Rewrite writeTogether(std::span<const PendingLine> lines) {
+    // Writes the lines (their fields' text in `text`) in one transaction. The progress is told as
+    // the lines go, so that its dialog stays alive; a cancel rolls the lines back.
+    Rewrite writeTogether(const QByteArray &text, std::span<const PendingLine> lines) {
         const std::unique_ptr<StoreTransaction> again = begin();
         qint64 added = 0;
         qint64 updated = 0;
@@ -507,7 +601,8 @@ private:
             if (progress_ && i % kLinesPerProgress == 0 && !keepGoing())
                 return Rewrite::Cancelled;
             bool isNew = false;
-            written = UpsertBank(lines[i].bank, &isNew) == 0;
+            written = upsertBank(LineFields::fieldsAt(text, lines[i].offset, lines[i].sizes),
+                                 &isNew) == 0;
             ++(isNew ? added : updated);
         }
         if (!written || !again->commit()) {
@@ -524,13 +619,13 @@ private:
         outcome_.added += added;
         outcome_.updated += updated;
         for (const PendingLine &line : lines)
-            noteStored(line);
+            noteStored(text, line);
         return Rewrite::Written;
     }
 
     // A line is on disk: counted when its bank number fails its check.
-    void noteStored(const PendingLine &line) {
-        if (!BankNumberFails(line.bank.bankNo))
+    void noteStored(const QByteArray &text, const PendingLine &line) {
+        if (!bankNumberFails(QByteArrayView(text.constData() + line.offset, line.sizes[0])))
             return;
         ++outcome_.checkFailed;
         if (outcome_.checkFailedLines.size() < kRowNumbersShown)
@@ -538,10 +633,10 @@ private:
     }
 
     void clearPending() {
-        pending_.clear();
+        pending_.clear();       // keeps its room
+        pendingText_.resize(0); // likewise
         pendingAdded_ = 0;
         pendingUpdated_ = 0;
-        pendingChars_ = 0;
     }
 
     DirectoryProgress progress_;
@@ -551,45 +646,26 @@ private:
     qint64 bytesDone_ = 0;  // bytes of the file read so far
     int linesPerCommit_;
     std::unique_ptr<StoreTransaction> scope_;
-    // The lines written since the last commit.
+    // The line just read, and the pieces after its fifth field (decoded only to check them).
+    LineFields line_;
+    QByteArray ignored_;
+    // The lines written since the last commit, and their fields' text one after the other.
     QList<PendingLine> pending_;
+    QByteArray pendingText_;
     qint64 pendingAdded_ = 0;
     qint64 pendingUpdated_ = 0;
-    qsizetype pendingChars_ = 0;
     DirectoryUpdateOutcome outcome_;
 };
 
 } // namespace
 
 int UpsertBank(const DirectoryBank &bank, bool *added) {
-    sqlite3 *db = OpenStore();
-    if (!db)
-        return -1;
-    bool looked = false;
-    const bool exists = RowExists(db, Sql::UnionPayBankInf::SelectByBankNo, {bank.bankNo}, &looked);
-    CloseStore(db);
-    // A lookup that failed says nothing: adding the bank could store it twice.
-    if (!looked)
-        return -1;
-    // The statements bind by the five-value layout of SalaryExpenseFile: keys 0 to 4 to the
-    // parameters 1 to 5.
-    const int result =
-        exists
-            ? ExecWrite(Sql::UnionPayBankInf::Update, WriteOp::Modify, TableKind::SalaryExpenseFile,
-                        {{0, bank.bankType},
-                         {1, bank.cityCode},
-                         {2, bank.bankName},
-                         {3, bank.sit},
-                         {4, bank.bankNo}})
-            : ExecWrite(Sql::UnionPayBankInf::Insert, WriteOp::Add, TableKind::SalaryExpenseFile,
-                        {{0, bank.bankNo},
-                         {1, bank.bankType},
-                         {2, bank.cityCode},
-                         {3, bank.bankName},
-                         {4, bank.sit}});
-    if (added)
-        *added = !exists;
-    return result;
+    const QByteArray bankNo = WideToUtf8(bank.bankNo);
+    const QByteArray bankType = WideToUtf8(bank.bankType);
+    const QByteArray cityCode = WideToUtf8(bank.cityCode);
+    const QByteArray bankName = WideToUtf8(bank.bankName);
+    const QByteArray sit = WideToUtf8(bank.sit);
+    return upsertBank({bankNo, bankType, cityCode, bankName, sit}, added);
 }
 
 DirectoryUpdateOutcome UpdateDirectory(QIODevice &source, const DirectoryUpdateOptions &options) {

@@ -8,12 +8,12 @@
 //                              plain SQLite transaction on one connection, from fields already
 //                              split and in UTF-8: statements prepared per line as UpsertBank does,
 //                              and prepared once and reused (the least plain SQLite can do)
-// Each iteration starts from a fresh copy of the same database.
-#include "DeliveredDatabase.h"
+// Each iteration starts from a fresh copy of the same database. bench_dirupdate_process takes the
+// update and a plain C loop each in a fresh process, with their peak memory.
+#include "DirectoryBenchFiles.h"
 #include "DirectoryUpdate.h"
 #include "LocalStore.h"
 #include "Statements.h"
-#include "TextConversion.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,11 +25,7 @@
 
 namespace {
 
-constexpr int kLines = 150000;
-
-struct Fields {
-    QByteArray bankNo, bankType, cityCode, bankName, sit;
-};
+constexpr int kLines = kDirectoryBenchLines;
 
 class Fixture {
 public:
@@ -39,63 +35,26 @@ public:
         QDir::setCurrent(dir_.path());
         template_ = dir_.filePath(QStringLiteral("template.db"));
         file_ = dir_.filePath(QStringLiteral("directory.txt"));
-        if (!CreateDeliveredDatabase(template_, true).ok)
-            throw std::runtime_error("cannot create the database");
-
-        // Line i names bank 9xxxxxxxxxx(i); the even ones are already in the database.
-        QByteArray text;
-        text.reserve(kLines * 80);
-        for (int i = 0; i < kLines; ++i) {
-            // A fixed scramble of the order, so updates and inserts alternate unevenly.
-            const int n = static_cast<int>((static_cast<qint64>(i) * 7919) % kLines);
-            Fields f{QByteArray::number(900000000000LL + n), QByteArray::number(102 + n % 90),
-                     QByteArray::number(1000 + n % 2000),
-                     WideToUtf8(QStringLiteral("云杉银行股份有限公司第%1号支行").arg(n)),
-                     QByteArray()};
-            fields_.push_back(f);
-            text += f.bankNo + ',' + f.bankType + ',' + f.cityCode + ',' +
-                    WideToAnsi(QString::fromUtf8(f.bankName)) + ",\r\n";
-        }
-        QFile out(file_);
-        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
-            throw std::runtime_error("cannot write the directory file");
-        out.close();
-
-        sqlite3 *db = nullptr;
-        sqlite3_open(template_.toUtf8().constData(), &db);
-        sqlite3_exec(db, "begin;", nullptr, nullptr, nullptr);
-        sqlite3_stmt *insert = nullptr;
-        sqlite3_prepare_v2(db, Sql::UnionPayBankInf::Insert, -1, &insert, nullptr);
-        for (int n = 0; n < kLines; n += 2) {
-            const QByteArray no = QByteArray::number(900000000000LL + n);
-            sqlite3_bind_text(insert, 1, no.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 2, "999", -1, SQLITE_STATIC);
-            sqlite3_bind_text(insert, 3, "0000", -1, SQLITE_STATIC);
-            sqlite3_bind_text(insert, 4, "old", -1, SQLITE_STATIC);
-            sqlite3_bind_text(insert, 5, "", -1, SQLITE_STATIC);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        fields_ = MakeDirectoryBenchFiles(template_, file_);
     }
 
-    // A fresh BankDB.db in the working folder.
+    // A fresh BankDB.db in the working folder, without kept copies (so every update keeps the
+    // directory, as a first update does, instead of finding it kept already).
     void freshStore() const {
+        QFile::remove(QStringLiteral("BankDB.kept"));
         QFile::remove(QStringLiteral("BankDB.db"));
         if (!QFile::copy(template_, QStringLiteral("BankDB.db")))
             throw std::runtime_error("cannot copy the database");
     }
 
     const QString &file() const { return file_; }
-    const std::vector<Fields> &fields() const { return fields_; }
+    const std::vector<DirectoryBenchLine> &fields() const { return fields_; }
 
 private:
     QTemporaryDir dir_;
     QString template_;
     QString file_;
-    std::vector<Fields> fields_;
+    std::vector<DirectoryBenchLine> fields_;
 };
 
 Fixture &fixture() {
@@ -132,7 +91,7 @@ void plainOneTransaction(bool reuse) {
             kept[which] = nullptr;
         }
     };
-    for (const Fields &f : fixture().fields()) {
+    for (const DirectoryBenchLine &f : fixture().fields()) {
         sqlite3_stmt *exists = statement(0);
         bindAll(exists, {&f.bankNo});
         const bool found = sqlite3_step(exists) == SQLITE_ROW;

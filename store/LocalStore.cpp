@@ -8,8 +8,10 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -145,6 +147,14 @@ void noteFailure(sqlite3 *db, int code) {
 // by the next call with the same text, so that a scope writing thousands of rows prepares each
 // statement once. Finalized before the scope's connection closes.
 thread_local QHash<QByteArray, sqlite3_stmt *> scopeStatements;
+// The same for the statements named by a fixed text (StoreHoldsUtf8, ExecWriteUtf8): found again
+// by the text's address, and then checked to be the same text, without hashing it on every call.
+struct FixedStatement {
+    const char *address;
+    QByteArray text;
+    sqlite3_stmt *stmt;
+};
+thread_local QList<FixedStatement> scopeFixedStatements;
 
 // Releases a statement after its one use: a kept statement is reset for the next call (its
 // bindings cleared), any other is finalized.
@@ -169,6 +179,18 @@ using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
 // An empty text or a failed preparation gives nullptr (the failure is noted); the connection stays
 // open either way. On the scope's connection the statement is kept for the scope (see
 // scopeStatements).
+sqlite3_stmt *prepareText(sqlite3 *db, QByteArrayView text) {
+    sqlite3_stmt *stmt = nullptr;
+    const int prepared =
+        sqlite3_prepare_v2(db, text.data(), static_cast<int>(text.size()), &stmt, nullptr);
+    if (prepared != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        noteFailure(db, sqlite3_extended_errcode(db));
+        return nullptr;
+    }
+    return stmt;
+}
+
 Statement prepare(sqlite3 *db, const QByteArray &text) {
     if (text.isEmpty())
         return nullptr;
@@ -177,17 +199,27 @@ Statement prepare(sqlite3 *db, const QByteArray &text) {
         if (sqlite3_stmt *kept = scopeStatements.value(text))
             return Statement(kept, StatementRelease{true});
     }
-    sqlite3_stmt *stmt = nullptr;
-    const int prepared =
-        sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &stmt, nullptr);
-    if (prepared != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        noteFailure(db, sqlite3_extended_errcode(db));
-        return nullptr;
-    }
-    if (keep)
+    sqlite3_stmt *stmt = prepareText(db, text);
+    if (stmt && keep)
         scopeStatements.insert(text, stmt);
     return Statement(stmt, StatementRelease{keep});
+}
+
+// The same for a fixed text (see scopeFixedStatements).
+Statement prepareFixed(sqlite3 *db, const char *text) {
+    const QByteArrayView view(text, qstrlen(text));
+    if (view.isEmpty())
+        return nullptr;
+    if (db != scopeConnection)
+        return Statement(prepareText(db, view), StatementRelease{false});
+    for (const FixedStatement &fixed : std::as_const(scopeFixedStatements)) {
+        if (fixed.address == text && fixed.text == view)
+            return Statement(fixed.stmt, StatementRelease{true});
+    }
+    sqlite3_stmt *stmt = prepareText(db, view);
+    if (stmt)
+        scopeFixedStatements.append({text, view.toByteArray(), stmt});
+    return Statement(stmt, StatementRelease{true});
 }
 
 void bindText(sqlite3_stmt *stmt, int parameter, const QString &value) {
@@ -203,11 +235,22 @@ void bindTextList(sqlite3_stmt *stmt, const QStringList &params) {
         bindText(stmt, i + 1, params[i]);
 }
 
+// UTF-8 text bound in place: the bytes must stay as they are until the statement is released.
+// As in bindText, the text ends at its first zero byte and no text is the empty text (not NULL).
+void bindUtf8(sqlite3_stmt *stmt, int parameter, QByteArrayView value) {
+    if (value.isEmpty()) {
+        sqlite3_bind_text(stmt, parameter, "", 0, SQLITE_STATIC);
+        return;
+    }
+    if (const auto *zero = static_cast<const char *>(std::memchr(value.data(), 0, value.size())))
+        value = value.first(zero - value.data());
+    sqlite3_bind_text(stmt, parameter, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+}
+
 // The integer value of a text as C's atoi reads it, without its undefined overflow: leading
 // white space, an optional sign, digits up to the first other character; no digits give 0.
 // Values beyond 64 bits saturate.
-sqlite3_int64 leadingInteger(const QString &text) {
-    const QByteArray bytes = text.toUtf8();
+sqlite3_int64 leadingInteger(QByteArrayView bytes) {
     qsizetype i = 0;
     while (i < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[i])))
         ++i;
@@ -228,11 +271,38 @@ sqlite3_int64 leadingInteger(const QString &text) {
     return value;
 }
 
+sqlite3_int64 leadingInteger(const QString &text) {
+    return leadingInteger(QByteArrayView(text.toUtf8()));
+}
+
 QList<Binding> sequential(int firstKey, int count) {
     QList<Binding> layout;
     for (int i = 0; i < count; ++i)
         layout.append({firstKey + i, i + 1, false});
     return layout;
+}
+
+// Runs a bound write: 0 when it ran to completion, -1 otherwise (the failure is noted).
+int runWrite(sqlite3 *db, sqlite3_stmt *stmt, int *changes) {
+    if (sqlite3_step(stmt) == SQLITE_DONE) {
+        if (changes)
+            *changes = sqlite3_changes(db);
+        return 0;
+    }
+    noteFailure(db, sqlite3_extended_errcode(db));
+    return -1;
+}
+
+// Runs a bound select: whether it yields a row; `ok` (when given) whether it could be run.
+bool runExists(sqlite3 *db, sqlite3_stmt *stmt, bool *ok) {
+    const int stepped = sqlite3_step(stmt);
+    if (stepped != SQLITE_ROW && stepped != SQLITE_DONE) {
+        noteFailure(db, sqlite3_extended_errcode(db));
+        return false;
+    }
+    if (ok)
+        *ok = true;
+    return stepped == SQLITE_ROW;
 }
 
 } // namespace
@@ -314,6 +384,25 @@ QList<Binding> BindingLayout(TableKind kind, WriteOp op) {
     }
     return {};
 }
+
+namespace {
+
+// BindingLayout, computed once for each kind and operation.
+const QList<Binding> &layoutOf(TableKind kind, WriteOp op) {
+    static constexpr int kKinds = int(TableKind::BatchTransferFile) + 1;
+    static constexpr int kOps = int(WriteOp::Modify) + 1;
+    static const auto layouts = [] {
+        std::array<std::array<QList<Binding>, kOps>, kKinds> all;
+        for (int k = 0; k < kKinds; ++k) {
+            for (int o = 0; o < kOps; ++o)
+                all[k][o] = BindingLayout(TableKind(k), WriteOp(o));
+        }
+        return all;
+    }();
+    return layouts[size_t(kind)][size_t(op)];
+}
+
+} // namespace
 
 void SetStoreFile(const QString &path) {
     storeFile() = QFile::encodeName(path);
@@ -482,7 +571,7 @@ int ExecWrite(const QByteArray &statement, WriteOp op, TableKind kind, ValueMap 
     Statement stmt = prepare(db.get(), statement);
     if (!stmt)
         return -1;
-    for (const Binding &binding : BindingLayout(kind, op)) {
+    for (const Binding &binding : layoutOf(kind, op)) {
         const auto found = values.find(binding.key);
         const QString value = found == values.end() ? QString() : found->second;
         if (binding.asInteger)
@@ -490,13 +579,7 @@ int ExecWrite(const QByteArray &statement, WriteOp op, TableKind kind, ValueMap 
         else
             bindText(stmt.get(), binding.parameter, value);
     }
-    if (sqlite3_step(stmt.get()) == SQLITE_DONE) {
-        if (changes)
-            *changes = sqlite3_changes(db.get());
-        return 0;
-    }
-    noteFailure(db.get(), sqlite3_extended_errcode(db.get()));
-    return -1;
+    return runWrite(db.get(), stmt.get(), changes);
 }
 
 bool RowExists(sqlite3 *connection, const QByteArray &statement, const QStringList &params,
@@ -509,14 +592,7 @@ bool RowExists(sqlite3 *connection, const QByteArray &statement, const QStringLi
     if (!stmt)
         return false;
     bindTextList(stmt.get(), params);
-    const int stepped = sqlite3_step(stmt.get());
-    if (stepped != SQLITE_ROW && stepped != SQLITE_DONE) {
-        noteFailure(connection, sqlite3_extended_errcode(connection));
-        return false;
-    }
-    if (ok)
-        *ok = true;
-    return stepped == SQLITE_ROW;
+    return runExists(connection, stmt.get(), ok);
 }
 
 bool StoreHolds(const QByteArray &statement, const QStringList &params, bool *ok) {
@@ -524,6 +600,41 @@ bool StoreHolds(const QByteArray &statement, const QStringList &params, bool *ok
         *ok = false;
     Connection db(OpenStore());
     return db && RowExists(db.get(), statement, params, ok);
+}
+
+bool StoreHoldsUtf8(const char *statement, std::span<const QByteArrayView> params, bool *ok) {
+    if (ok)
+        *ok = false;
+    Connection db(OpenStore());
+    if (!db || (db.get() == scopeConnection && scopeFailed))
+        return false;
+    Statement stmt = prepareFixed(db.get(), statement);
+    if (!stmt)
+        return false;
+    for (size_t i = 0; i < params.size(); ++i)
+        bindUtf8(stmt.get(), int(i) + 1, params[i]);
+    return runExists(db.get(), stmt.get(), ok);
+}
+
+int ExecWriteUtf8(const char *statement, WriteOp op, TableKind kind,
+                  std::span<const QByteArrayView> values, int *changes) {
+    if (changes)
+        *changes = 0;
+    Connection db(OpenStore());
+    if (!db || (db.get() == scopeConnection && scopeFailed))
+        return -1;
+    Statement stmt = prepareFixed(db.get(), statement);
+    if (!stmt)
+        return -1;
+    for (const Binding &binding : layoutOf(kind, op)) {
+        const QByteArrayView value =
+            size_t(binding.key) < values.size() ? values[binding.key] : QByteArrayView();
+        if (binding.asInteger)
+            sqlite3_bind_int64(stmt.get(), binding.parameter, leadingInteger(value));
+        else
+            bindUtf8(stmt.get(), binding.parameter, value);
+    }
+    return runWrite(db.get(), stmt.get(), changes);
 }
 
 StoreTransaction::StoreTransaction() : StoreTransaction(false) {}
@@ -597,5 +708,16 @@ void StoreTransaction::close() {
     for (sqlite3_stmt *stmt : std::as_const(scopeStatements))
         sqlite3_finalize(stmt);
     scopeStatements.clear();
+    for (const FixedStatement &fixed : std::as_const(scopeFixedStatements))
+        sqlite3_finalize(fixed.stmt);
+    scopeFixedStatements.clear();
     CloseStore(db);
+}
+
+void StoreTransaction::setPageCache(int kib) {
+    if (!isOpen())
+        return;
+    // Only the store file's own cache: an attached file keeps the default.
+    const QByteArray pragma = "pragma main.cache_size=" + QByteArray::number(-qint64(kib)) + ";";
+    runSql(connection_, pragma.constData());
 }

@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <functional>
+#include <span>
 
 struct sqlite3;
 
@@ -91,6 +92,20 @@ bool RowExists(sqlite3 *connection, const QByteArray &statement, const QStringLi
                bool *ok = nullptr);
 // The same on a connection of its own (or the open StoreTransaction's).
 bool StoreHolds(const QByteArray &statement, const QStringList &params = {}, bool *ok = nullptr);
+
+// StoreHolds and ExecWrite for work that runs the same few statements for many rows inside one
+// StoreTransaction (the bank directory update), without the conversions and lists of the calls
+// above: the statement is a fixed text (a constant of Statements.h), whose prepared form the scope
+// finds again by the text's address; the values are UTF-8 text, bound in place (well-formed UTF-8
+// is the caller's to ensure: SQLite stores the bytes as given). As with the calls above, a text
+// ends at its first zero byte, an empty or null view binds the empty text, and a kind's layout
+// decides the binding of a write: `values[k]` is the value of ValueMap key k (keys beyond the
+// span give the empty text, as a missing key does). `params` go to ?1, ?2, ... in order. Outside
+// a scope they open, run and close as the others do.
+bool StoreHoldsUtf8(const char *statement, std::span<const QByteArrayView> params,
+                    bool *ok = nullptr);
+int ExecWriteUtf8(const char *statement, WriteOp op, TableKind kind,
+                  std::span<const QByteArrayView> values, int *changes = nullptr);
 
 // Why the last store operation of this thread failed.
 enum class StoreFailure {
@@ -197,6 +212,12 @@ public:
     bool commit(bool beginAgain = false);
     // Undoes what was written since the last commit; the scope closes.
     void rollback();
+    // Gives the store file's pages a cache of `kib` KiB on this scope's connection, for work that
+    // changes far more pages than the default cache holds: SQLite writes the pages that no longer
+    // fit into the file before the commit (syncing the journal first each time) and reads them
+    // back when they are needed again. The cache grows only as pages are read, and goes with the
+    // connection.
+    void setPageCache(int kib);
 
     sqlite3 *connection() const { return connection_; }
 

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileDevice>
 #include <chrono>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sqlite3.h>
 #include <thread>
 
@@ -422,6 +424,41 @@ TEST(LocalStore, InvalidUtf8InStoreReadsAsReplacementCharacter) {
     EXPECT_EQ(QueryRows(Sql::Purpose::SelectAll, TableKind::purpose), (RowSet{{u"A\uFFFDB"_s}}));
 }
 
+TEST(LocalStore, Utf8CallsBindAsTheWideCallsDo) {
+    // Outside a scope and inside one: the kind's layout (key 4 as an integer), a missing key and
+    // a null view as the empty text (never NULL), a text cut at its zero byte.
+    for (const bool inScope : {false, true}) {
+        SCOPED_TRACE(inScope ? "in a scope" : "on connections of their own");
+        TempStore store;
+        std::optional<StoreTransaction> scope;
+        if (inScope)
+            scope.emplace();
+        const QByteArray name = u"收款人"_s.toUtf8();
+        const QByteArray zero("ab\0cd", 5);
+        const QByteArrayView values[] = {"6222", name, QByteArrayView(), zero, " -7x"};
+        ASSERT_EQ(ExecWriteUtf8(Sql::ReceiptAccountMaintain::Insert, WriteOp::Add,
+                                TableKind::ReceiptAccountMaintain, values),
+                  0);
+        bool ok = false;
+        const QByteArrayView account[] = {"6222"};
+        EXPECT_TRUE(StoreHoldsUtf8(Sql::ReceiptAccountMaintain::SelectAccount, account, &ok));
+        EXPECT_TRUE(ok);
+        const QByteArrayView other[] = {"6223"};
+        EXPECT_FALSE(StoreHoldsUtf8(Sql::ReceiptAccountMaintain::SelectAccount, other, &ok));
+        EXPECT_TRUE(ok);
+        EXPECT_FALSE(StoreHoldsUtf8("select * from nothing;", account, &ok));
+        EXPECT_FALSE(ok);
+        if (scope) {
+            ASSERT_TRUE(scope->commit());
+        }
+        EXPECT_EQ(store.rows("select REC_ACCTNO, REC_ACCTNAME, typeof(PUN_BANKNO), PUN_BANKNO, "
+                             "PUN_BANKNAME, typeof(CUST_TYPE), CUST_TYPE, typeof(SERSEQ_NO), "
+                             "SERSEQ_NO from ReceiptAccountMaintain;"),
+                  (QList<QStringList>{
+                      {"6222", u"收款人"_s, "text", "", "ab", "integer", "-7", "text", ""}}));
+    }
+}
+
 TEST(StoreTransaction, WritesBecomeVisibleOnlyAtCommitAndAreUndoneWithoutIt) {
     TempStore store;
     store.exec("insert into purpose values('old');");
@@ -496,6 +533,35 @@ TEST(StoreTransaction, StatementsKeptByTheScopeStartAfreshAtEachCall) {
               SQLITE_OK);
     sqlite3_close(other);
     EXPECT_EQ(store.rows("select count(*) from purpose;"), (QList<QStringList>{{"4"}}));
+}
+
+TEST(StoreTransaction, FixedStatementsAreFoundAgainByTheirAddressAndText) {
+    TempStore store;
+    // A buffer that holds one statement and then another at the same address.
+    char statement[64];
+    std::strcpy(statement, "insert into purpose values(?);");
+    {
+        StoreTransaction scope;
+        ASSERT_TRUE(scope.isOpen());
+        for (const char *purpose : {"a", "b"}) {
+            const QByteArrayView value[] = {purpose};
+            EXPECT_EQ(ExecWriteUtf8(statement, WriteOp::Add, TableKind::purpose, value), 0);
+        }
+        std::strcpy(statement, "delete from purpose where purpose=?;");
+        const QByteArrayView a[] = {"a"};
+        EXPECT_EQ(ExecWriteUtf8(statement, WriteOp::Delete, TableKind::purpose, a), 0);
+        EXPECT_TRUE(scope.commit(true));
+        const QByteArrayView c[] = {"c"};
+        EXPECT_EQ(ExecWriteUtf8(Sql::Purpose::Insert, WriteOp::Add, TableKind::purpose, c), 0);
+        EXPECT_TRUE(scope.commit());
+    }
+    EXPECT_EQ(store.rows("select * from purpose;"), (QList<QStringList>{{"b"}, {"c"}}));
+    // The scope's connection is closed with its statements: the file is free.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(store.file().toUtf8().constData(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; ROLLBACK;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
 }
 
 TEST(StoreTransaction, LockedStoreOpensNoScopeAndScopesDoNotNest) {
