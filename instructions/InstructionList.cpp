@@ -1,6 +1,7 @@
 #include "InstructionList.h"
 
 #include "FieldRules.h"
+#include "FreedMemory.h"
 #include "RecordListModel.h"
 #include "StoreMessages.h"
 #include "TableImport.h"
@@ -244,6 +245,9 @@ void InstructionList::writeUploadFile(UploadFileKind kind) {
         ShowMessage(this, InstructionReviewText(review, sheet.repeatWhat),
                     Caption::of(u"生成上传文件"_s), MessageButtons::YesNo) != MessageResult::Yes)
         return;
+    // What the review saw is not written: its texts go before the workbook is laid out.
+    sheet.review = {};
+    ReturnFreedMemory();
     const QString defaultName =
         UploadFileNamePrefix(kind) + QDate::currentDate().toString(u"yyyyMMdd"_s) + u".xls"_s;
     const QString path = AskSaveFile(this, FileKind::UploadFile, kExcelSaveFilter, defaultName);
