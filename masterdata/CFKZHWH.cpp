@@ -38,7 +38,7 @@ void CFKZHWH::reload() {
     clearList();
     loadRecords(Sql::PayAccountMaintain::SelectAll, TableKind::PayAccountMaintain);
     for (int i = 0; i < records().size(); ++i)
-        addListRow({RowAt(records()[i], kAccount), RowAt(records()[i], kName)}, i);
+        addListRow({records()[i][kAccount].toString(), records()[i][kName].toString()}, i);
 }
 
 void CFKZHWH::showRow(int row) {

@@ -44,7 +44,7 @@ void CGZBXWH::reload() {
     clearList();
     loadRecords(Sql::SalaryExpenseMaintenance::SelectAll, TableKind::SalaryExpenseMaintenance);
     for (int i = 0; i < records().size(); ++i)
-        addListRow({RowAt(records()[i], kAccount), RowAt(records()[i], kName)}, i);
+        addListRow({records()[i][kAccount].toString(), records()[i][kName].toString()}, i);
 }
 
 void CGZBXWH::showRow(int row) {
@@ -196,6 +196,10 @@ void CGZBXWH::exportExcel() {
         if (!listComplete())
             reload();
         read = listComplete();
-        return records();
+        RowSet rows;
+        rows.reserve(records().size());
+        for (qsizetype i = 0; i < records().size(); ++i)
+            rows.append(records()[i].toList());
+        return rows;
     });
 }

@@ -34,7 +34,7 @@ void CHKYTWH::reload() {
     clearList();
     loadRecords(Sql::Purpose::SelectAll, TableKind::purpose);
     for (int i = 0; i < records().size(); ++i)
-        addListRow({RowAt(records()[i], kPurpose)}, i);
+        addListRow({records()[i][kPurpose].toString()}, i);
 }
 
 void CHKYTWH::showRow(int row) {

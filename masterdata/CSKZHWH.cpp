@@ -66,7 +66,7 @@ void CSKZHWH::reload() {
     clearList();
     loadRecords(Sql::ReceiptAccountMaintain::SelectList, TableKind::ReceiptAccountMaintain);
     for (int i = 0; i < records().size(); ++i) {
-        const RowList &record = records()[i];
+        const RowList record = records()[i].toList();
         if (RowAt(record, kType) != typeText_)
             continue;
         addListRow({RowAt(record, kAccount), RowAt(record, kName),

@@ -23,6 +23,18 @@ const QString kImportQuestion =
 const QString kImportCaption = u"数据导入"_s;
 const QString kDeleteCaption = u"删除"_s;
 
+// The rows, each as `change` leaves a copy of it; rows for which it returns false are left out.
+CompactRows Rewritten(const CompactRows &rows,
+                      const std::function<bool(qsizetype, RowList &)> &change) {
+    CompactRows result;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        RowList row = rows[i].toList();
+        if (change(i, row))
+            result.append(row);
+    }
+    return result;
+}
+
 } // namespace
 
 QString DefaultExportFileName(const QString &prefix) {
@@ -45,7 +57,7 @@ void MaintenanceForm::setUpPattern(const QList<ListColumn> &columns) {
     exportButton_ = findChild<QAbstractButton *>(u"exportButton"_s);
     Q_ASSERT(list_ && addButton_ && deleteButton_ && modifyButton_ && resetButton_);
 
-    model_ = SetUpRecordList(list_, columns, [this](int row) { return listRows_.at(row).cells; });
+    model_ = SetUpRecordList(list_, columns, [this](int row) { return listCells_[row].toList(); });
     TabToCheckedRadios(this);
 
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -59,8 +71,9 @@ void MaintenanceForm::onClick(QAbstractButton *button, std::function<void()> com
 // --- Records and list -------------------------------------------------------------------------
 
 void MaintenanceForm::loadRecords(const char *statement, TableKind kind) {
-    bool read = false;
-    records_ = QueryRows(statement, kind, {}, &read);
+    records_.clear();
+    const bool read =
+        ForEachRow(statement, kind, {}, [this](const RowList &row) { records_.append(row); });
     listRead_ = read;
     if (!read)
         ShowStoreReadFailed(this);
@@ -117,14 +130,16 @@ int MaintenanceForm::appendRecord(const RowList &record) {
 }
 
 void MaintenanceForm::removeRecords(int column, const QString &value) {
-    records_.removeIf([&](const RowList &record) { return RowAt(record, column) == value; });
+    records_ = Rewritten(
+        records_, [&](qsizetype, RowList &record) { return RowAt(record, column) != value; });
 }
 
 void MaintenanceForm::replaceInRecords(int column, const QString &from, const QString &to) {
-    for (RowList &record : records_) {
+    records_ = Rewritten(records_, [&](qsizetype, RowList &record) {
         if (RowAt(record, column) == from)
             record[column] = to;
-    }
+        return true;
+    });
 }
 
 void MaintenanceForm::clearList() {
@@ -132,7 +147,8 @@ void MaintenanceForm::clearList() {
     {
         const QSignalBlocker blocker(list_->selectionModel());
         list_->clearSelection();
-        listRows_.clear();
+        listCells_.clear();
+        listRecords_.clear();
         model_->resetRows(0);
     }
     if (hadSelection)
@@ -140,7 +156,8 @@ void MaintenanceForm::clearList() {
 }
 
 void MaintenanceForm::addListRow(const QStringList &cells, int record) {
-    listRows_.append({cells, record});
+    listCells_.append(cells);
+    listRecords_.push_back(record);
     model_->appendRows(1);
 }
 
@@ -159,20 +176,24 @@ QString MaintenanceForm::cellText(int row, int column) const {
 }
 
 void MaintenanceForm::setCellText(int row, int column, const QString &text) {
-    if (row < 0 || row >= listRows_.size() || column < 1 || column >= model_->columnCount())
+    if (row < 0 || row >= listCells_.size() || column < 1 || column >= model_->columnCount())
         return;
-    QStringList &cells = listRows_[row].cells;
-    if (cells.size() < column)
-        cells.resize(column);
-    cells[column - 1] = text;
+    listCells_ = Rewritten(listCells_, [&](qsizetype at, RowList &cells) {
+        if (at == row) {
+            if (cells.size() < column)
+                cells.resize(column);
+            cells[column - 1] = text;
+        }
+        return true;
+    });
     model_->rowChanged(row);
 }
 
 RowList MaintenanceForm::recordOfRow(int row) const {
-    if (row < 0 || row >= listRows_.size())
+    if (row < 0 || row >= qsizetype(listRecords_.size()))
         return {};
-    const int record = listRows_[row].record;
-    return record >= 0 && record < records_.size() ? records_[record] : RowList{};
+    const int record = listRecords_[size_t(row)];
+    return record >= 0 && record < records_.size() ? records_[record].toList() : RowList{};
 }
 
 void MaintenanceForm::selectRow(int row) {

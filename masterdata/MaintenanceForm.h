@@ -5,18 +5,21 @@
 // messages differ from form to form.
 //
 // What the base keeps:
-// - records: the form's copy of its table (a RowSet), filled by the form's reload and extended
-//   by its own inserts. Each list row remembers which record it shows, so a form may list only
-//   some of its records (one kind of payee at a time) and still find the record of a row.
-// - list rows: the texts each list row shows after its "序号" (sharing their characters with the
-//   records they come from) and the record it shows; the list's model (RecordListModel) shows
-//   them, and a row's "序号" is its position, from 1.
+// - records: the form's copy of its table, filled by the form's reload and extended by its own
+//   inserts. Each list row remembers which record it shows, so a form may list only some of its
+//   records (one kind of payee at a time) and still find the record of a row.
+// - list rows: the texts each list row shows after its "序号" and the record it shows; the list's
+//   model (RecordListModel) shows them, and a row's "序号" is its position, from 1.
 // - the accepted text of the watched account field (the live account check).
+// Records and list texts are kept as CompactRows: a table of 65,000 records held as a string per
+// text would take several times the memory of its characters, spread over the heap among what an
+// import frees, so that the process could not give that back after the import.
 //
 // Button object names: addButton, deleteButton, modifyButton, resetButton, and, where the form
 // exchanges workbooks, importButton and exportButton. The list is "list".
 #pragma once
 
+#include "CompactRows.h"
 #include "ImportRules.h"
 #include "KeptCopies.h"
 #include "LocalStore.h"
@@ -31,6 +34,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 class QAbstractButton;
 class QLineEdit;
@@ -64,8 +68,7 @@ protected:
     // --- Records and list ---------------------------------------------------------------------
 
     // The form's copy of its table (see above).
-    const RowSet &records() const { return records_; }
-    RowSet &records() { return records_; }
+    const CompactRows &records() const { return records_; }
     // Records become the rows of the query. A query that fails is told (the records are then
     // what could be read, usually none), and the list counts as unread until a reload succeeds.
     void loadRecords(const char *statement, TableKind kind);
@@ -199,12 +202,9 @@ private:
     QAbstractButton *importButton_ = nullptr;
     QAbstractButton *exportButton_ = nullptr;
 
-    RowSet records_;
-    struct ListRow {
-        QStringList cells;
-        int record = -1;
-    };
-    QList<ListRow> listRows_;
+    CompactRows records_;
+    CompactRows listCells_;
+    std::vector<int> listRecords_;
     bool listRead_ = true;
 
     QLineEdit *accountField_ = nullptr;
