@@ -4,9 +4,11 @@
 #include "BatchTransferRecord.h"
 #include "FieldRules.h"
 #include "FreedMemory.h"
+#include "LocalStore.h"
 #include "PayrollRecord.h"
 #include "SpreadsheetBridge.h"
 #include "Statements.h"
+#include "TextConversion.h"
 
 using namespace Qt::StringLiterals;
 
@@ -45,23 +47,31 @@ bool batchRowPasses(const SheetCells &cells) {
     return CellText(cells, kCurrency) == BatchCode::Currency;
 }
 
-// Columns A to N are the columns PAY_ACCTNO to REMARK; the amount is normalised first.
-ImportedRow importBatchRow(const SheetCells &sheetCells) {
+// Columns A to N are the columns PAY_ACCTNO to REMARK; the amount is normalised first. The
+// texts go to the store as UTF-8 bound in place, and into the record as they are.
+ImportedRow importBatchRow(const SheetCells &cells) {
     ImportedRow row;
-    SheetCells cells = sheetCells;
-    cells[kAmount] = NormaliseImportAmount(CellText(cells, kAmount));
-    if (cells[kAmount].isEmpty() || !batchRowPasses(cells))
+    const QString amount = NormaliseImportAmount(CellText(cells, kAmount));
+    if (amount.isEmpty() || !batchRowPasses(cells))
         return row;
-    ValueMap values{{kSerseqNo, MakeSerialNo(KeyedTable::BatchTransferFile)}};
+    QString texts[kBatchColumnCount];
+    texts[kSerseqNo] = MakeSerialNo(KeyedTable::BatchTransferFile);
     for (int column = kPayAcctno; column < kBatchColumnCount; ++column)
-        values.emplace(column, CellText(cells, column));
-    if (ExecWrite(Sql::BatchTransferFile::Insert, WriteOp::Add, TableKind::BatchTransferFile,
-                  values) != 0) {
-        row.notice = u"账号%1添加失败！"_s.arg(CellText(cells, kPayAcctno));
+        texts[column] = column == kAmount ? amount : CellText(cells, column);
+    QByteArray utf8[kBatchColumnCount];
+    QByteArrayView values[kBatchColumnCount];
+    for (int column = 0; column < kBatchColumnCount; ++column) {
+        utf8[column] = WideToUtf8(texts[column]);
+        values[column] = utf8[column];
+    }
+    if (ExecWriteUtf8(Sql::BatchTransferFile::Insert, WriteOp::Add, TableKind::BatchTransferFile,
+                      values) != 0) {
+        row.notice = u"账号%1添加失败！"_s.arg(texts[kPayAcctno]);
         return row;
     }
     row.outcome = ImportRowOutcome::Stored;
-    for (const auto &[column, text] : values)
+    row.record.reserve(kBatchColumnCount);
+    for (const QString &text : texts)
         row.record.append(text);
     return row;
 }

@@ -69,42 +69,58 @@ std::optional<std::int64_t> plainCents(const QString &text) {
 
 namespace {
 
-// The local time of the current second. The conversion to local time looks at the system's time
-// zone file each time (a system call): an import of 65,000 rows converted once a second instead
-// of once a key.
-QDateTime currentSecond() {
-    static qint64 second = -1;
-    static QDateTime local;
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    if (now != second) {
-        local = QDateTime::fromSecsSinceEpoch(now);
-        second = now;
-    }
-    return local;
-}
-
-} // namespace
-
-QString MakeSerialNo() {
-    // One reading of the clock gives both the digits of the time and the generator's seed.
-    const QDateTime now = serialClock ? serialClock() : currentSecond();
+// The leading digits of a key made at `now`: its local date and time, then a draw seeded by the
+// second.
+QString serialPrefix(const QDateTime &now) {
     const QDate d = now.date();
     const QTime t = now.time();
     std::minstd_rand generator(static_cast<std::minstd_rand::result_type>(now.toSecsSinceEpoch()));
     const unsigned drawn = generator() % 10001u;
     return QString::asprintf("%d%02d%02d%02d%02d%02d", d.year(), d.month(), d.day(), t.hour(),
                              t.minute(), t.second()) +
-           QString::number(drawn) + QString::asprintf("%05d", serialCounter++);
+           QString::number(drawn);
+}
+
+// The prefix of the system clock's current second, made once a second: an import makes a key for
+// every row, and the conversion to local time looks at the system's time zone file each time (a
+// system call), which costs far more than the rest of the key.
+QString currentPrefix() {
+    static qint64 second = -1;
+    static QString prefix;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != second) {
+        prefix = serialPrefix(QDateTime::fromSecsSinceEpoch(now));
+        second = now;
+    }
+    return prefix;
+}
+
+// The counter's digits, at least five ("%05d").
+QString counterDigits(int counter) {
+    return counter >= 0 ? QString::number(counter).rightJustified(5, u'0')
+                        : QString::asprintf("%05d", counter);
+}
+
+} // namespace
+
+QString MakeSerialNo() {
+    // One reading of the clock gives both the digits of the time and the generator's seed.
+    const QString prefix = serialClock ? serialPrefix(serialClock()) : currentPrefix();
+    return prefix + counterDigits(serialCounter++);
 }
 
 QString MakeSerialNo(KeyedTable table) {
     QString key = MakeSerialNo();
-    sqlite3 *db = OpenStore();
     // Every draw moves the counter on, so each key drawn differs from the ones before it and the
-    // loop ends before it has drawn more keys than the table holds.
-    while (RowExists(db, keyLookup(table), {key}))
+    // loop ends before it has drawn more keys than the table holds. The key is digits only: its
+    // Latin-1 bytes are its UTF-8 text.
+    const auto held = [&] {
+        const QByteArray bytes = key.toLatin1();
+        const QByteArrayView param(bytes);
+        return StoreHoldsUtf8(keyLookup(table), std::span(&param, 1));
+    };
+    while (held())
         key = MakeSerialNo();
-    CloseStore(db);
     return key;
 }
 
