@@ -13,6 +13,7 @@
 // process too), and the resident size of the process before the work, at its peak and after it;
 // for the instruction lists then "生成上传文件" and "全部删除" likewise. The counters are the
 // median of the repetitions; `*_after` over `before` is what the work left behind.
+#include "AnsweringToolkit.h"
 #include "CDFGZBXWJ.h"
 #include "CFKZHWH.h"
 #include "CGZBXWH.h"
@@ -49,26 +50,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kOldRows = 1000;
-
-// Answers the file dialog with the workbook and every question with Yes; keeps the last message.
-class AnsweringToolkit : public Toolkit {
-public:
-    QString path;
-    QString lastMessage;
-
-    MessageResult message(QWidget *, const QString &text, const Caption &,
-                          MessageButtons buttons) override {
-        lastMessage = text;
-        return buttons == MessageButtons::YesNo ? MessageResult::Yes : MessageResult::Ok;
-    }
-    QString openFile(QWidget *, const QString &, const QString &, const QString &) override {
-        return path;
-    }
-    QString saveFile(QWidget *, const QString &, const QString &, const QString &) override {
-        return {};
-    }
-    int runModal(QDialog &) override { return 0; }
-};
 
 QString digits(qint64 base, int i) {
     return QString::number(base + i);

@@ -5,6 +5,7 @@
 //   beside the same write without one (the goal: below 50 ms);
 // - putting back a copy of 65,000 instructions (the goal: about the import's time).
 // Each run starts from a fresh copy of its store, with no kept copies unless the case makes one.
+#include "AnsweringToolkit.h"
 #include "CPLZZWJ.h"
 #include "DeliveredDatabase.h"
 #include "KeptCopies.h"
@@ -29,25 +30,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kRows = 65000;
-
-class AnsweringToolkit : public Toolkit {
-public:
-    QString path;
-    QString lastMessage;
-
-    MessageResult message(QWidget *, const QString &text, const Caption &,
-                          MessageButtons buttons) override {
-        lastMessage = text;
-        return buttons == MessageButtons::YesNo ? MessageResult::Yes : MessageResult::Ok;
-    }
-    QString openFile(QWidget *, const QString &, const QString &, const QString &) override {
-        return path;
-    }
-    QString saveFile(QWidget *, const QString &, const QString &, const QString &) override {
-        return {};
-    }
-    int runModal(QDialog &) override { return 0; }
-};
 
 void exec(const QString &file, const char *sql) {
     sqlite3 *db = nullptr;
