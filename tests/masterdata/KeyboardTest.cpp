@@ -106,12 +106,7 @@ TEST_F(KeyboardMasterData, EnterAnswersNoInEveryQuestionThatDeletesReplacesOrSto
         RealMessageBoxes boxes;
         boxes.press(Key::Enter);
         c.act(*form, boxes, file);
-        ASSERT_EQ(boxes.shown().size(), 1);
-        const RealMessageBoxes::Shown &question = boxes.shown().constFirst();
-        EXPECT_TRUE(question.text.startsWith(c.question)) << question.text.toStdString();
-        EXPECT_EQ(question.enterKey, u"&No"_s);
-        EXPECT_EQ(question.focused, u"&No"_s);
-        EXPECT_EQ(question.result, MessageResult::No);
+        ExpectOneQuestionAnsweredNo(boxes, c.question);
         EXPECT_EQ(everything(), before);
         EXPECT_TRUE(boxes.queueEmpty());
     }

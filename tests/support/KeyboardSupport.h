@@ -216,3 +216,14 @@ private:
     std::deque<Key> keys_;
     QList<Shown> shown_;
 };
+
+// The one question `boxes` showed began with `question`, had 否 as its default and focused
+// button, and Enter answered it 否.
+inline void ExpectOneQuestionAnsweredNo(const RealMessageBoxes &boxes, const QString &question) {
+    ASSERT_EQ(boxes.shown().size(), 1);
+    const RealMessageBoxes::Shown &shown = boxes.shown().constFirst();
+    EXPECT_TRUE(shown.text.startsWith(question)) << shown.text.toStdString();
+    EXPECT_EQ(shown.enterKey, QStringLiteral("&No"));
+    EXPECT_EQ(shown.focused, QStringLiteral("&No"));
+    EXPECT_EQ(shown.result, MessageResult::No);
+}
